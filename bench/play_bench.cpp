@@ -1,0 +1,159 @@
+// Cost of opening and playing a clip through the library, compared with a
+// bare GStreamer pipeline that decodes and shows the same clip the same way
+// (software X11 output scaled to the window, audio to the sound server).
+//
+//   zelvo_play_bench <clip> [seconds] [renderer kinds...]
+//
+// Each measurement runs in a child process of its own so that the figures
+// do not share caches, threads or a GStreamer registry warm-up. Prints, for
+// each library renderer kind, open-to-first-frame time and CPU seconds used
+// while playing, with their ratios to the bare pipeline.
+#include <X11/Xlib.h>
+#include <gst/gst.h>
+#include <gst/video/videooverlay.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "zelvo.h"
+
+namespace {
+
+constexpr int kWidth = 960, kHeight = 540;
+
+struct Figures {
+  double open_ms = 0;
+  double cpu_s = 0;
+};
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Pump(double seconds) {
+  const double end = NowMs() + seconds * 1000;
+  while (NowMs() < end)
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
+}
+
+Window MakeWindow(Display *display) {
+  Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
+  XMapWindow(display, w);
+  XSync(display, False);
+  return w;
+}
+
+// Open (until the first frame is on screen, i.e. the graph has prerolled),
+// then play for `seconds` and count the CPU time spent playing.
+Figures MeasureLibrary(const std::string &clip, double seconds, uint32_t kind, Window window) {
+  Figures f;
+  Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
+  Zelvo_Init(window);
+  const double t0 = NowMs();
+  const ChannelHandle h = Zelvo_StreamCreateFile(clip.c_str(), 0, window, 0);
+  f.open_ms = NowMs() - t0;
+  if (!h) {
+    std::fprintf(stderr, "the library cannot open %s\n", clip.c_str());
+    std::exit(2);
+  }
+  if (Zelvo_GetConfig(ZELVO_CONFIG_VIDEO_RENDERER) != kind)
+    std::fprintf(stderr, "kind %u fell back to kind %u\n", kind, Zelvo_GetConfig(ZELVO_CONFIG_VIDEO_RENDERER));
+  const double c0 = CpuSeconds();
+  Zelvo_ChannelPlay(h);
+  Pump(seconds);
+  f.cpu_s = CpuSeconds() - c0;
+  Zelvo_StreamFree(h);
+  Zelvo_Free();
+  return f;
+}
+
+Figures MeasureBare(const std::string &clip, double seconds, Window window) {
+  Figures f;
+  gst_init(nullptr, nullptr);
+  const double t0 = NowMs();
+  gchar *description = g_strdup_printf(
+      "filesrc location=\"%s\" ! decodebin name=d "
+      "d. ! videoconvertscale ! video/x-raw,width=%d,height=%d ! ximagesink name=v "
+      "d. ! audioconvert ! audioresample ! volume ! autoaudiosink",
+      clip.c_str(), kWidth, kHeight);
+  GstElement *pipeline = gst_parse_launch(description, nullptr);
+  g_free(description);
+  GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "v");
+  gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), window);
+  gst_object_unref(sink);
+  gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  gst_element_get_state(pipeline, nullptr, nullptr, 20 * GST_SECOND);
+  f.open_ms = NowMs() - t0;
+  const double c0 = CpuSeconds();
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  Pump(seconds);
+  f.cpu_s = CpuSeconds() - c0;
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return f;
+}
+
+// Runs one measurement in a child process; kind 0 is the bare pipeline.
+Figures InChild(const std::string &clip, double seconds, uint32_t kind) {
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(3);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) _exit(4);
+    const Window window = MakeWindow(display);
+    const Figures f = kind ? MeasureLibrary(clip, seconds, kind, window) : MeasureBare(clip, seconds, window);
+    if (write(fds[1], &f, sizeof f) != sizeof f) _exit(5);
+    _exit(0);
+  }
+  close(fds[1]);
+  Figures f;
+  const bool got = read(fds[0], &f, sizeof f) == sizeof f;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!got) {
+    std::fprintf(stderr, "measurement %u failed\n", kind);
+    std::exit(1);
+  }
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <clip> [seconds] [renderer kinds...]\n", argv[0]);
+    return 2;
+  }
+  const std::string clip = argv[1];
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 6.0;
+  std::vector<uint32_t> kinds;
+  for (int i = 3; i < argc; ++i) kinds.push_back(uint32_t(std::atoi(argv[i])));
+  if (kinds.empty()) kinds = {1, 4};
+
+  const Figures bare = InChild(clip, seconds, 0);
+  std::printf("bare pipeline: open %.0f ms, CPU %.2f s over %.1f s of playback\n", bare.open_ms,
+              bare.cpu_s, seconds);
+  for (uint32_t kind : kinds) {
+    const Figures lib = InChild(clip, seconds, kind);
+    std::printf("library kind %u: open %.0f ms (%.2fx), CPU %.2f s (%.2fx)\n", kind, lib.open_ms,
+                lib.open_ms / bare.open_ms, lib.cpu_s, lib.cpu_s / bare.cpu_s);
+  }
+  return 0;
+}

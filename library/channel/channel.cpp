@@ -1,0 +1,122 @@
+// A channel's graph set-up, completion and teardown.
+#include "channel/channel.h"
+
+#include "audio/time_machine.h"
+#include "channel/pin_functions.h"
+#include "frame/library_state.h"
+#include "platform/x11.h"
+#include "video/video_processor.h"
+
+namespace zelvo {
+
+namespace {
+
+platform::ElementRef MakeLibraryFilter(const char *factory) {
+  GstElement *element = gst_element_factory_make(factory, nullptr);
+  return platform::ElementRef::Adopt(element ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr);
+}
+
+// Whether the filter's input is connected (a filter without input counts as
+// unconnected).
+bool InputConnected(GstElement *filter) {
+  platform::PadRef pin;
+  return Succeeded(FindFilterPin(filter, platform::PinDirection::Input, true, &pin));
+}
+
+}  // namespace
+
+Channel::Channel(ZelvoWindow owner, uint32_t flags_) : flags(flags_), owner_window(owner) {}
+
+Channel::~Channel() { Teardown(); }
+
+Status Channel::SetupGraph() {
+  graph = std::make_unique<platform::Graph>();
+  state = ZELVO_STATE_STOPPED;
+  ChooseVideoRenderer();
+  CreateEventWindow();
+
+  if (flags & ZELVO_VIDEO_PROCESSING) {
+    video_processor = MakeLibraryFilter(kVideoProcessorFactory);
+    if (video_processor) graph->AddFilter(GST_ELEMENT(gst_object_ref(video_processor.get())), kVideoProcessorName);
+  }
+
+  audio_output = std::make_unique<CDirectShowRenderer>();
+  audio_output->Attach(this, graph.get(), Library().audio_device);
+
+  if (!(flags & ZELVO_NO_AUDIO_EFFECTS)) {
+    audio_effects = MakeLibraryFilter(kTimeMachineFactory);
+    if (audio_effects) graph->AddFilter(GST_ELEMENT(gst_object_ref(audio_effects.get())), kAudioEffectsName);
+  }
+  return S_OK;
+}
+
+bool Channel::ChooseVideoRenderer() {
+  for (;;) {
+    const uint32_t kind = Library().renderer_kind;
+    video_renderer = MakeVideoRenderer(kind);
+    if (!video_renderer) return false;
+    if (Succeeded(video_renderer->Create(graph.get(), owner_window, nullptr, RendererFilterName(kind))))
+      return true;
+    video_renderer.reset();
+    if (kind < 2) return false;
+    // This renderer cannot work on this system: every later channel uses
+    // the software window-mode renderer.
+    Library().renderer_kind = 1;
+  }
+}
+
+// Graph events are delivered on the main context of the thread creating the
+// channel; HandleGraphEvents drains them there.
+void Channel::CreateEventWindow() {
+  graph->SetNotify([this] { HandleGraphEvents(); });
+  notifications = true;
+}
+
+void Channel::RemoveLibraryFilter(platform::ElementRef *filter, const char *name) {
+  if (!*filter || InputConnected(filter->get())) return;
+  if (platform::ElementRef found = graph->FindFilterByName(name)) graph->RemoveFilter(found.get());
+  filter->reset();
+}
+
+void Channel::FinishGraph(int last_step) {
+  state = ZELVO_STATE_STOPPED;
+  if (video_renderer) {
+    video_renderer->CompleteGraph(graph.get());
+    platform::Rect client;
+    const bool has_client = owner_window && platform::GetClientRect(owner_window, &client);
+    const int32_t rect[4] = {client.left, client.top, client.width(), client.height()};
+    // Window-mode renderers take (left, top, width, height); the others take
+    // (left, top, right, bottom), which is the same for a client rectangle.
+    video_renderer->SetWindow(owner_window, has_client ? rect : nullptr);
+  }
+  if (audio_output) audio_output->CompleteGraph(graph.get());
+  RemoveLibraryFilter(&audio_effects, kAudioEffectsName);
+  if (last_step >= 6) RemoveLibraryFilter(&video_processor, kVideoProcessorName);
+}
+
+void Channel::Teardown() {
+  if (state == ZELVO_STATE_NONE) return;
+  if (graph && (state == ZELVO_STATE_PLAYING || state == ZELVO_STATE_PAUSED) &&
+      Succeeded(graph->Stop()))
+    state = ZELVO_STATE_STOPPED;
+  if (graph) graph->SetNotify({});
+  notifications = false;
+  // Every filter stops before the wrappers around them go; the filters
+  // themselves go with the graph.
+  if (graph) gst_element_set_state(GST_ELEMENT(graph->pipeline()), GST_STATE_NULL);
+  video_renderer.reset();
+  video_processor.reset();
+  audio_output.reset();
+  audio_effects.reset();
+  {
+    std::lock_guard lock(window_lock);
+    while (CVideoRenderer *window = extra_windows) {
+      extra_windows = window->next;
+      delete window;
+    }
+  }
+  graph.reset();
+  state = ZELVO_STATE_NONE;
+}
+
+}  // namespace zelvo

@@ -1,0 +1,85 @@
+// Channel: one opened medium — its graph, video renderer, audio output, the
+// library filters its flags ask for, its extra windows and its sync
+// callback. Created, used and destroyed on the thread that called the
+// creating export; graph events reach it on that thread's main context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "audio/audio_renderer.h"
+#include "platform/graph.h"
+#include "video/video_renderer.h"
+#include "zelvo.h"
+
+namespace zelvo {
+
+class Channel {
+ public:
+  Channel(ZelvoWindow owner, uint32_t flags);
+  ~Channel();
+  Channel(const Channel &) = delete;
+  Channel &operator=(const Channel &) = delete;
+
+  // --- graph building ---
+  Status SetupGraph();
+  bool ChooseVideoRenderer();
+  void CreateEventWindow();
+  // Runs the completion steps 1..last_step after a medium was rendered.
+  void FinishGraph(int last_step);
+  // Releases everything; harmless on a torn-down channel.
+  void Teardown();
+
+  // Builds of the channel kinds; true on success.
+  bool BuildFile(const std::string &name);
+  bool BuildOwnRenderer(const std::string &name, const OwnRendererCallbacks *callbacks, uintptr_t user);
+  bool BuildFilter(const std::string &name, const std::string &class_id);
+
+  // --- playback (the same transitions as the play/pause/stop exports) ---
+  Status RunGraph();
+  Status PauseGraph();
+  Status StopGraph();
+  double GetLength(int32_t mode);
+  double GetPosition(int32_t mode);
+  uint32_t SetPositionIn(int64_t position, int32_t mode);
+  uint32_t AddFile(const std::string &name);
+  void HandleGraphEvents();
+
+  // Fields.
+  Channel *next = nullptr;
+  ChannelHandle handle = 0;
+  uint32_t dvd_time = 0;  // hours, minutes, seconds, frames bytes of the last DVD time
+  std::unique_ptr<platform::Graph> graph;
+  uint32_t flags = 0;
+  uint32_t next_window_id = 132156;
+  uint32_t state = ZELVO_STATE_NONE;
+  ZelvoWindow owner_window = 0;
+  bool notifications = false;  // the graph's events reach HandleGraphEvents
+  std::unique_ptr<CVideoRenderer> video_renderer;
+  std::mutex window_lock;  // guards extra_windows
+  CVideoRenderer *extra_windows = nullptr;  // owned list, linked through next
+  std::unique_ptr<CAudioRenderer> audio_output;
+  platform::ElementRef audio_effects;
+  platform::ElementRef video_processor;
+  ZelvoSyncProc sync_proc = nullptr;
+  uintptr_t sync_user = 0;
+
+ private:
+  // The frame rate of the video renderer; false when frames cannot be used.
+  bool UsableFrameRate(double *rate) const;
+  void Sync(uint32_t type, uint32_t data);
+  void RemoveLibraryFilter(platform::ElementRef *filter, const char *name);
+};
+
+// The render results that count as an opened medium: full success, or a
+// partial one where some stream could not be played.
+bool RenderAccepted(Status status);
+
+// Graph names of the library's own filters.
+inline constexpr char kAudioEffectsName[] = "Zelvo Audio Effects";
+inline constexpr char kVideoProcessorName[] = "Video Processor";
+inline constexpr char kSourceFilterName[] = "Zelvo Source Filter";
+
+}  // namespace zelvo

@@ -1,0 +1,84 @@
+// Exports that drive a channel's playback and timeline.
+#include "channel/channel.h"
+#include "frame/channel_registry.h"
+#include "frame/library_state.h"
+#include "frame/text_argument.h"
+
+using zelvo::Channel;
+using zelvo::ChannelRegistry;
+using zelvo::StoreError;
+
+namespace {
+
+Channel *Find(ChannelHandle handle) { return ChannelRegistry::Instance().Lookup(handle); }
+
+}  // namespace
+
+extern "C" {
+
+uint32_t Zelvo_ChannelPlay(ChannelHandle handle) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  StoreError(ZELVO_OK);
+  return zelvo::Succeeded(c->RunGraph()) ? 1 : 0;
+}
+
+uint32_t Zelvo_ChannelPause(ChannelHandle handle) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  StoreError(ZELVO_OK);
+  return zelvo::Succeeded(c->PauseGraph()) ? 1 : 0;
+}
+
+uint32_t Zelvo_ChannelStop(ChannelHandle handle) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  StoreError(ZELVO_OK);
+  return zelvo::Succeeded(c->StopGraph()) ? 1 : 0;
+}
+
+uint32_t Zelvo_ChannelGetState(ChannelHandle handle) {
+  Channel *c = Find(handle);
+  return c ? c->state : 0;
+}
+
+double Zelvo_ChannelGetLength(ChannelHandle handle, int32_t mode) {
+  Channel *c = Find(handle);
+  return c ? c->GetLength(mode) : 0.0;
+}
+
+double Zelvo_ChannelGetPosition(ChannelHandle handle, int32_t mode) {
+  Channel *c = Find(handle);
+  return c ? c->GetPosition(mode) : 0.0;
+}
+
+uint32_t Zelvo_ChannelSetPosition(ChannelHandle handle, double position, int32_t mode) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  // Truncated toward zero to whole units; a value beyond the 64-bit range
+  // (or not a number) cannot be a position.
+  if (!(position > -9.2e18 && position < 9.2e18)) return 0;
+  return c->SetPositionIn(int64_t(position), mode);
+}
+
+uint32_t Zelvo_ChannelSetPositionVB(ChannelHandle handle, int64_t position, int32_t mode) {
+  Channel *c = Find(handle);
+  return c ? c->SetPositionIn(position, mode) : 0;
+}
+
+uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name, uint32_t flags) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  const auto text = zelvo::TextArgument(name, flags & ZELVO_UNICODE);
+  return text ? c->AddFile(*text) : 0;
+}
+
+uint32_t Zelvo_ChannelCallBackSync(ChannelHandle handle, ZelvoSyncProc proc, uintptr_t user) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  c->sync_proc = proc;
+  c->sync_user = user;
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,159 @@
+// Playback control and the timeline of a channel: state transitions, length
+// and position in four units, seeking, rendering a further file, and the
+// graph events that reach the caller's sync callback.
+#include <cmath>
+
+#include "channel/channel.h"
+#include "frame/library_state.h"
+
+namespace zelvo {
+
+namespace {
+
+constexpr int64_t kUnitsPerSecond = 10'000'000;
+constexpr int64_t kUnitsPerMillisecond = 10'000;
+
+}  // namespace
+
+Status Channel::RunGraph() {
+  if (!graph) return S_FALSE;
+  if (state != ZELVO_STATE_STOPPED && state != ZELVO_STATE_PAUSED) return VFW_E_WRONG_STATE;
+  const Status status = graph->Run();
+  if (Succeeded(status)) state = ZELVO_STATE_PLAYING;
+  return status;
+}
+
+Status Channel::PauseGraph() {
+  if (!graph) return S_FALSE;
+  if (state != ZELVO_STATE_PLAYING) return VFW_E_WRONG_STATE;
+  const Status status = graph->Pause();
+  if (Succeeded(status)) state = ZELVO_STATE_PAUSED;
+  return status;
+}
+
+Status Channel::StopGraph() {
+  if (!graph) return S_FALSE;
+  if (state != ZELVO_STATE_PLAYING && state != ZELVO_STATE_PAUSED) return VFW_E_WRONG_STATE;
+  const Status status = graph->Stop();
+  if (Succeeded(status)) state = ZELVO_STATE_STOPPED;
+  return status;
+}
+
+bool Channel::UsableFrameRate(double *rate) const {
+  *rate = video_renderer ? video_renderer->frame_rate : 0.0;
+  return !(video_renderer && video_renderer->IsReady() && *rate == 0.0);
+}
+
+double Channel::GetLength(int32_t mode) {
+  if (state == ZELVO_STATE_NONE || !graph) return 0.0;
+  int64_t d = 0;
+  if (Failed(graph->GetDuration(&d))) return 0.0;
+  switch (mode) {
+    case ZELVO_POS_SECONDS: return double(d) / kUnitsPerSecond;
+    case ZELVO_POS_MILLISECONDS: return double(d) / kUnitsPerMillisecond;
+    case ZELVO_POS_FRAMES: {
+      double rate;
+      if (!UsableFrameRate(&rate)) {
+        StoreError(ZELVO_ERROR_POSITION);
+        return 0.0;
+      }
+      if (!video_renderer) return 0.0;
+      return (double(d) / kUnitsPerMillisecond) * rate / 1000.0;
+    }
+    default: return double(d);
+  }
+}
+
+double Channel::GetPosition(int32_t mode) {
+  if (state == ZELVO_STATE_NONE || !graph) return 0.0;
+  int64_t p = 0;
+  if (Failed(graph->GetCurrentPosition(&p))) return 0.0;
+  switch (mode) {
+    case ZELVO_POS_SECONDS: return double(p / kUnitsPerSecond);
+    case ZELVO_POS_MILLISECONDS: return double(p / kUnitsPerMillisecond);
+    case ZELVO_POS_FRAMES: {
+      double rate;
+      if (!UsableFrameRate(&rate)) {
+        StoreError(ZELVO_ERROR_POSITION);
+        return 0.0;
+      }
+      if (!video_renderer) return 0.0;
+      const int64_t ms = p / kUnitsPerMillisecond;
+      return std::trunc(double(ms) * rate / 1000.0);
+    }
+    case ZELVO_POS_REFTIME: return double(p);
+    default: return 0.0;
+  }
+}
+
+uint32_t Channel::SetPositionIn(int64_t t, int32_t mode) {
+  if (state == ZELVO_STATE_NONE) return 0;
+  if (!graph) {
+    StoreError(ZELVO_ERROR_POSITION);
+    return 0;
+  }
+  int64_t r;
+  switch (mode) {
+    // A position whose reference time does not fit in 64 bits is refused.
+    case ZELVO_POS_SECONDS:
+      if (__builtin_mul_overflow(t, kUnitsPerSecond, &r)) return 0;
+      break;
+    case ZELVO_POS_MILLISECONDS:
+      if (__builtin_mul_overflow(t, kUnitsPerMillisecond, &r)) return 0;
+      break;
+    case ZELVO_POS_FRAMES: {
+      if (!video_renderer || !video_renderer->IsReady() || video_renderer->frame_rate == 0.0) {
+        StoreError(ZELVO_ERROR_POSITION);
+        return 0;
+      }
+      const double units = std::trunc(double(t) * 1000.0 / video_renderer->frame_rate * kUnitsPerMillisecond);
+      if (!(std::fabs(units) < 9.2e18)) return 0;
+      r = int64_t(units);
+      break;
+    }
+    default: r = t; break;
+  }
+  return Succeeded(graph->SetCurrentPosition(r)) ? 1 : 0;
+}
+
+uint32_t Channel::AddFile(const std::string &name) {
+  if (!graph) return 0;
+  return RenderAccepted(graph->RenderFile(name)) ? 1 : 0;
+}
+
+void Channel::Sync(uint32_t type, uint32_t data) {
+  if (sync_proc) sync_proc(handle, type, data, sync_user);
+}
+
+void Channel::HandleGraphEvents() {
+  if (!graph) return;
+  platform::GraphEvent event;
+  while (graph && graph->GetEvent(&event)) {
+    const auto low = uint32_t(uintptr_t(event.param1));
+    switch (event.code) {
+      case platform::EC_COMPLETE:
+        Sync(ZELVO_SYNC_END, 0);
+        if (flags & ZELVO_LOOP) SetPositionIn(0, ZELVO_POS_SECONDS);
+        break;
+      case platform::EC_REPAINT:
+        Sync(ZELVO_SYNC_REPAINT, 0);
+        break;
+      case platform::EC_VIDEO_SIZE_CHANGED:
+        Sync(ZELVO_SYNC_VIDEO_SIZE, low);
+        break;
+      case platform::EC_DVD_CHAPTER_START:
+        Sync(ZELVO_SYNC_DVD_CHAPTER, low);
+        break;
+      case platform::EC_DVD_ERROR:
+        Sync(ZELVO_SYNC_DVD_ERROR, 0);
+        break;
+      case platform::EC_DVD_CURRENT_HMSF_TIME:
+        dvd_time = low;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace zelvo

@@ -1,0 +1,32 @@
+#include "frame/library_classes.h"
+
+#include <gst/gst.h>
+
+#include "audio/time_machine.h"
+#include "platform/class_registry.h"
+#include "video/video_processor.h"
+#include "video/video_renderer.h"
+
+namespace zelvo {
+
+namespace {
+
+void RegisterFactoryClass(const char *class_id, const char *factory) {
+  if (auto id = platform::ParseClassId(class_id))
+    platform::RegisterClass(*id, [factory] { return gst_element_factory_make(factory, nullptr); });
+}
+
+}  // namespace
+
+void RegisterLibraryClasses() {
+  static gsize once = 0;
+  if (!g_once_init_enter(&once)) return;
+  RegisterTimeMachine();
+  RegisterVideoProcessor();
+  RegisterVideoElements();
+  RegisterFactoryClass(kTimeMachineClassId, kTimeMachineFactory);
+  RegisterFactoryClass(kVideoProcessorClassId, kVideoProcessorFactory);
+  g_once_init_leave(&once, 1);
+}
+
+}  // namespace zelvo

@@ -1,0 +1,31 @@
+// The process-wide state behind the exported interface: the initialised
+// flag, the last error code, the default owner window and the configuration
+// options. Plain values, as callers expect: the error code is not per thread.
+#pragma once
+
+#include <cstdint>
+
+#include "zelvo.h"
+
+namespace zelvo {
+
+struct LibraryState {
+  uint32_t initialised = 0;
+  uint32_t last_error = ZELVO_OK;
+  ZelvoWindow default_owner = 0;
+  uint32_t renderer_kind = 1;
+  uint32_t vmr_streams = 1;
+  uint32_t audio_device = 5171;
+  uint32_t float_dsp = 0;
+};
+
+LibraryState &Library();
+
+inline void StoreError(uint32_t code) { Library().last_error = code; }
+inline bool IsInitialised() { return Library().initialised != 0; }
+
+// Option values as they are stored (clamped); unknown options are ignored.
+void SetConfigValue(uint32_t option, uint32_t value);
+uint32_t GetConfigValue(uint32_t option);
+
+}  // namespace zelvo

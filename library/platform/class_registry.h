@@ -1,0 +1,37 @@
+// Class ids: the 128-bit identifiers callers use to name a filter class in
+// the registry text form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". The
+// library's own filters are registered under their fixed ids; every
+// installed GStreamer element factory answers to a name-based id derived
+// from its factory name, so any of them can be created by id.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelvo::platform {
+
+struct ClassId {
+  std::array<uint8_t, 16> bytes{};  // in the order the text form shows them
+  bool operator==(const ClassId &) const = default;
+  auto operator<=>(const ClassId &) const = default;
+};
+
+// Parses the registry text form, braces required; nullopt when malformed.
+std::optional<ClassId> ParseClassId(std::string_view text);
+std::string FormatClassId(const ClassId &id);
+// The name-based (version 5) id of an element factory name.
+ClassId ClassIdOfFactory(std::string_view factory_name);
+
+using ElementMaker = std::function<GstElement *()>;
+// Registers one of the library's own filter classes.
+void RegisterClass(const ClassId &id, ElementMaker make);
+// Creates an instance (a floating reference) of the class, or null.
+GstElement *CreateInstance(const ClassId &id);
+
+}  // namespace zelvo::platform

@@ -1,0 +1,261 @@
+// Filters, states, seeking and the event queue of a graph. Rendering lives
+// in graph_render.cpp, the filter enumeration in graph_enum.cpp.
+#include "platform/graph.h"
+
+#include <string>
+
+#include "platform/graph_internal.h"
+
+GST_DEBUG_CATEGORY(zelvo_graph_debug);
+#define GST_CAT_DEFAULT zelvo_graph_debug
+
+namespace zelvo::platform {
+
+namespace {
+
+// A main-context source that dispatches once each time it is made ready.
+gboolean DispatchNotify(GSource *source, GSourceFunc callback, gpointer data) {
+  g_source_set_ready_time(source, -1);
+  return callback ? callback(data) : G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs kNotifyFuncs = {nullptr, nullptr, DispatchNotify, nullptr, nullptr, nullptr};
+
+constexpr GstClockTime kSeekSettleTimeout = 3 * GST_SECOND;
+
+}  // namespace
+
+Graph::Graph() {
+  static gsize debug_once = 0;
+  if (g_once_init_enter(&debug_once)) {
+    GST_DEBUG_CATEGORY_INIT(zelvo_graph_debug, "zelvograph", 0, "Zelvo filter graph");
+    g_once_init_leave(&debug_once, 1);
+  }
+  pipeline_ = GST_PIPELINE(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+  // The graph runs on the system clock and the audio output follows it.
+  // An audio device's own clock stalls after flushing seeks and delays the
+  // end of stream on some outputs (the null sink of a headless server among
+  // them); looping and segment changes must not wait for it.
+  GstClock *clock = gst_system_clock_obtain();
+  gst_pipeline_use_clock(pipeline_, clock);
+  gst_object_unref(clock);
+  GstBus *bus = gst_pipeline_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, &Graph::OnBusMessage, this, nullptr);
+  gst_object_unref(bus);
+}
+
+Graph::~Graph() {
+  SetNotify({});
+  gst_element_set_state(GST_ELEMENT(pipeline_), GST_STATE_NULL);
+  GstBus *bus = gst_pipeline_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(pipeline_);
+}
+
+// --- filters ----------------------------------------------------------------
+
+Status Graph::AddFilter(GstElement *filter, std::string_view name) {
+  if (!filter) return E_POINTER;
+  gst_object_ref_sink(filter);
+  std::string unique(name);
+  Status result = S_OK;
+  for (int n = 1; HasChild(GST_BIN(pipeline_), unique); ++n) {
+    char suffix[16];
+    g_snprintf(suffix, sizeof suffix, " %04d", n);
+    unique = std::string(name) + suffix;
+    result = VFW_S_DUPLICATE_NAME;
+  }
+  gst_object_set_name(GST_OBJECT(filter), unique.c_str());
+  // An unconnected filter stays out of state changes so that it never holds
+  // up prerolling; connecting it releases it.
+  gst_element_set_locked_state(filter, TRUE);
+  const bool added = gst_bin_add(GST_BIN(pipeline_), filter);
+  if (added) {
+    std::lock_guard lock(filters_lock_);
+    filters_.push_back(filter);
+  }
+  gst_object_unref(filter);
+  return added ? result : E_FAIL;
+}
+
+Status Graph::RemoveFilter(GstElement *filter) {
+  if (!filter) return E_POINTER;
+  if (GST_OBJECT_PARENT(filter) != GST_OBJECT(pipeline_)) return VFW_E_NOT_IN_GRAPH;
+  gst_object_ref(filter);
+  UnlinkAll(filter);
+  gst_element_set_locked_state(filter, TRUE);
+  gst_element_set_state(filter, GST_STATE_NULL);
+  gst_bin_remove(GST_BIN(pipeline_), filter);
+  {
+    std::lock_guard lock(filters_lock_);
+    std::erase(filters_, filter);
+  }
+  gst_object_unref(filter);
+  return S_OK;
+}
+
+ElementRef Graph::FindFilterByName(std::string_view name) const {
+  std::lock_guard lock(filters_lock_);
+  for (GstElement *filter : filters_)
+    if (name == GST_OBJECT_NAME(filter)) return ElementRef::Share(filter);
+  return {};
+}
+
+std::vector<ElementRef> Graph::Children() const {
+  std::lock_guard lock(filters_lock_);
+  std::vector<ElementRef> children;
+  for (GstElement *filter : filters_) children.push_back(ElementRef::Share(filter));
+  return children;
+}
+
+void Graph::Unlock(GstElement *filter) {
+  if (!gst_element_is_locked_state(filter)) return;
+  gst_element_set_locked_state(filter, FALSE);
+  gst_element_sync_state_with_parent(filter);
+}
+
+// --- state ------------------------------------------------------------------
+
+Status Graph::ChangeState(GstState target, State next) {
+  const GstStateChangeReturn ret = gst_element_set_state(GST_ELEMENT(pipeline_), target);
+  if (ret == GST_STATE_CHANGE_FAILURE) {
+    GST_WARNING("state change to %s failed", gst_element_state_get_name(target));
+    return E_FAIL;
+  }
+  state_ = next;
+  return ret == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
+}
+
+Status Graph::Run() { return ChangeState(GST_STATE_PLAYING, State::Running); }
+Status Graph::Pause() { return ChangeState(GST_STATE_PAUSED, State::Paused); }
+// A paused pipeline holds its position, which is what a stopped graph does:
+// the next Run continues from there.
+Status Graph::Stop() { return ChangeState(GST_STATE_PAUSED, State::Stopped); }
+
+GstState Graph::TargetState() const {
+  return state_ == State::Running ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+}
+
+// --- seeking ----------------------------------------------------------------
+
+Status Graph::GetDuration(int64_t *duration) const {
+  gint64 ns = 0;
+  if (!duration) return E_POINTER;
+  if (!gst_element_query_duration(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) || ns < 0)
+    return E_FAIL;
+  *duration = ns / 100;
+  return S_OK;
+}
+
+Status Graph::GetCurrentPosition(int64_t *position) const {
+  gint64 ns = 0;
+  if (!position) return E_POINTER;
+  if (!gst_element_query_position(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) || ns < 0)
+    return E_FAIL;
+  *position = ns / 100;
+  return S_OK;
+}
+
+Status Graph::Seek(double rate, int64_t position) {
+  const GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  gboolean ok;
+  if (rate >= 0)
+    ok = gst_element_seek(GST_ELEMENT(pipeline_), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                          position * 100, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+  else
+    ok = gst_element_seek(GST_ELEMENT(pipeline_), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                          0, GST_SEEK_TYPE_SET, position * 100);
+  if (!ok) return E_FAIL;
+  // A flushing seek re-prerolls; waiting for it makes the new position
+  // readable as soon as the call returns.
+  gst_element_get_state(GST_ELEMENT(pipeline_), nullptr, nullptr, kSeekSettleTimeout);
+  return S_OK;
+}
+
+Status Graph::SetCurrentPosition(int64_t position) {
+  if (position < 0) position = 0;
+  return Seek(rate_, position);
+}
+
+Status Graph::SetRate(double rate) {
+  if (rate == 0.0) return E_INVALIDARG;
+  int64_t position = 0;
+  GetCurrentPosition(&position);
+  const Status status = Seek(rate, position);
+  if (Succeeded(status)) rate_ = rate;
+  return status;
+}
+
+// --- events -----------------------------------------------------------------
+
+void Graph::SetNotify(std::function<void()> notify) {
+  GSource *old = nullptr;
+  {
+    std::lock_guard lock(events_lock_);
+    old = std::exchange(notify_source_, nullptr);
+    notify_ = std::move(notify);
+    if (notify_) {
+      notify_source_ = g_source_new(&kNotifyFuncs, sizeof(GSource));
+      g_source_set_callback(notify_source_, &Graph::OnNotifySource, this, nullptr);
+      GMainContext *context = g_main_context_ref_thread_default();
+      g_source_attach(notify_source_, context);
+      g_main_context_unref(context);
+      if (!events_.empty()) g_source_set_ready_time(notify_source_, 0);
+    }
+  }
+  if (old) {
+    g_source_destroy(old);
+    g_source_unref(old);
+  }
+}
+
+gboolean Graph::OnNotifySource(gpointer self) {
+  auto *graph = static_cast<Graph *>(self);
+  std::function<void()> notify;
+  {
+    std::lock_guard lock(graph->events_lock_);
+    notify = graph->notify_;
+  }
+  if (notify) notify();
+  return G_SOURCE_CONTINUE;
+}
+
+void Graph::PostEvent(int32_t code, intptr_t param1, intptr_t param2) {
+  std::lock_guard lock(events_lock_);
+  events_.push_back({code, param1, param2});
+  if (notify_source_) g_source_set_ready_time(notify_source_, 0);
+}
+
+bool Graph::GetEvent(GraphEvent *event) {
+  std::lock_guard lock(events_lock_);
+  if (events_.empty()) return false;
+  *event = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+GstBusSyncReply Graph::OnBusMessage(GstBus *, GstMessage *message, gpointer self) {
+  auto *graph = static_cast<Graph *>(self);
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+      graph->PostEvent(EC_COMPLETE, 0, 0);
+      break;
+    case GST_MESSAGE_ERROR: {
+      GError *error = nullptr;
+      gchar *debug = nullptr;
+      gst_message_parse_error(message, &error, &debug);
+      GST_WARNING("error from %s: %s (%s)", GST_OBJECT_NAME(GST_MESSAGE_SRC(message)),
+                  error->message, debug ? debug : "");
+      if (!graph->RecordRenderError(error->message)) graph->PostEvent(EC_ERRORABORT, E_FAIL, 0);
+      g_error_free(error);
+      g_free(debug);
+      break;
+    }
+    default:
+      break;
+  }
+  return GST_BUS_DROP;
+}
+
+}  // namespace zelvo::platform

@@ -1,0 +1,159 @@
+// The filter graph: one GStreamer pipeline driven through the operations a
+// channel needs (add, find and remove filters by name, connect pins by
+// intelligent connect, render a file or a pin, run, pause, stop, seek, and a
+// queue of graph events delivered on the creating thread's main context).
+//
+// A filter is a GstElement (often a bin) that is a child of the pipeline; its
+// graph name is its element name. A pin is one of its pads. A filter none of
+// whose pads is linked is kept in the pipeline with its state locked, so an
+// unconnected renderer never holds up prerolling; connecting it unlocks it.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gst_ref.h"
+#include "status.h"
+
+namespace zelvo::platform {
+
+// Event codes the graph posts; values are those callers know.
+enum GraphEventCode : int32_t {
+  EC_COMPLETE = 0x01,
+  EC_ERRORABORT = 0x03,
+  EC_REPAINT = 0x05,
+  EC_VIDEO_SIZE_CHANGED = 0x0A,
+  EC_DVD_TITLE_CHANGE = 0x102,
+  EC_DVD_CHAPTER_START = 0x103,
+  EC_DVD_ERROR = 0x10C,
+  EC_DVD_CURRENT_HMSF_TIME = 0x11A,
+};
+
+struct GraphEvent {
+  int32_t code = 0;
+  intptr_t param1 = 0;
+  intptr_t param2 = 0;
+};
+
+// Graph names of the renderers a stream nothing else takes ends at.
+inline constexpr char kDefaultAudioRendererName[] = "Default Audio Device";
+inline constexpr char kDefaultVideoRendererName[] = "Video Renderer";
+
+// How long Render/RenderFile wait for the new branches to preroll.
+inline constexpr int kRenderTimeoutSeconds = 20;
+
+struct RenderJob;
+
+class Graph {
+ public:
+  Graph();
+  ~Graph();
+  Graph(const Graph &) = delete;
+  Graph &operator=(const Graph &) = delete;
+
+  GstPipeline *pipeline() const { return pipeline_; }
+
+  // --- filters ---------------------------------------------------------
+  // Adds `filter` (a floating or owned reference is consumed) under `name`.
+  // A name already in use gets a numeric suffix and VFW_S_DUPLICATE_NAME.
+  Status AddFilter(GstElement *filter, std::string_view name);
+  // Unlinks and removes the filter; E_INVALIDARG when it is not in the graph.
+  Status RemoveFilter(GstElement *filter);
+  // Direct children only. Returns a new reference or an empty ref.
+  ElementRef FindFilterByName(std::string_view name) const;
+  // The filters a user recognises, from sources to renderers: direct children
+  // and the elements that autoplugging bins created inside themselves, minus
+  // plumbing (queues, capsfilters, typefinders).
+  std::vector<ElementRef> EnumFilters() const;
+
+  // --- connecting ------------------------------------------------------
+  // Links an output pad to an input pad; when the formats do not match, the
+  // converters or decoders needed are inserted between them.
+  Status Connect(GstPad *output, GstPad *input);
+  // Renders an output pad: decodes it if needed and connects each decoded
+  // stream to the first filter already in the graph with a free input that
+  // accepts it, and onward from there, ending at default renderers.
+  Status Render(GstPad *output);
+  // Builds the playback branches for a local file (a path, or a file:// URI).
+  Status RenderFile(std::string_view path);
+
+  // --- state -----------------------------------------------------------
+  Status Run();
+  Status Pause();
+  // Stops data flow but keeps the position: a later Run goes on from there.
+  Status Stop();
+
+  // --- seeking (100-ns units) ----------------------------------------
+  Status GetDuration(int64_t *duration) const;
+  Status GetCurrentPosition(int64_t *position) const;
+  Status SetCurrentPosition(int64_t position);
+  Status SetRate(double rate);
+  double rate() const { return rate_; }
+
+  // --- events ----------------------------------------------------------
+  // Calls `notify` on the main context that is the calling thread's default
+  // (the thread-default context, else the global one) whenever events are
+  // waiting. An empty function stops the notifications.
+  void SetNotify(std::function<void()> notify);
+  // Queues an event from any thread.
+  void PostEvent(int32_t code, intptr_t param1, intptr_t param2);
+  // Takes the oldest queued event; false when the queue is empty.
+  bool GetEvent(GraphEvent *event);
+
+ private:
+  friend struct RenderJob;
+  enum class State { Stopped, Paused, Running };
+
+  static GstBusSyncReply OnBusMessage(GstBus *bus, GstMessage *message, gpointer self);
+  static gboolean OnNotifySource(gpointer self);
+
+  // graph.cpp
+  std::vector<ElementRef> Children() const;  // direct children, in the order added
+  void Unlock(GstElement *filter);
+  Status ChangeState(GstState target, State next);
+  GstState TargetState() const;
+  Status Seek(double rate, int64_t position);
+
+  // graph_render.cpp
+  Status RunRenderJob(RenderJob *job, GstPad *output);
+  void RenderPad(GstPad *output);
+  void RenderRaw(GstPad *output, bool video);
+  void RenderOnward(GstElement *filter);
+  GstPad *FindAcceptingInput(GstPad *output, bool video);
+  Status LinkWithConverters(GstPad *output, GstPad *input, bool video);
+  GstElement *MakeDefaultRenderer(bool video);
+  Status WaitForJob(RenderJob *job);
+  bool RecordRenderError(const char *message);
+  void TrackAdded(GstElement *element);
+  static void OnPadAdded(GstElement *decoder, GstPad *pad, gpointer self);
+  static void OnNoMorePads(GstElement *decoder, gpointer self);
+  static void OnUnknownType(GstElement *decoder, GstPad *pad, GstCaps *caps, gpointer self);
+
+  GstPipeline *pipeline_ = nullptr;
+  double rate_ = 1.0;
+  State state_ = State::Stopped;
+
+  // Guards the list of filters added through AddFilter (streaming threads
+  // add decoders and renderers while a medium is rendered).
+  mutable std::mutex filters_lock_;
+  std::vector<GstElement *> filters_;
+
+  // Guards the events queue, the notify source and the notify function.
+  std::mutex events_lock_;
+  std::deque<GraphEvent> events_;
+  GSource *notify_source_ = nullptr;
+  std::function<void()> notify_;
+
+  // Guards the render job that streaming threads report into.
+  std::mutex render_lock_;
+  RenderJob *render_job_ = nullptr;
+};
+
+}  // namespace zelvo::platform

@@ -1,0 +1,422 @@
+// Rendering: building playback branches for a file or an output pad.
+//
+// A compressed pad goes into a decodebin; each decoded stream is connected
+// to the first filter already in the graph with a free input of its media
+// type (the library's own filters and renderers were added before), through
+// converters when the formats differ, and onward from that filter's outputs
+// until a renderer ends the branch. A stream nothing takes goes to a default
+// renderer. The caller waits until the new branches have prerolled.
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/graph.h"
+#include "platform/graph_internal.h"
+
+GST_DEBUG_CATEGORY_EXTERN(zelvo_graph_debug);
+#define GST_CAT_DEFAULT zelvo_graph_debug
+
+namespace zelvo::platform {
+
+// What one Render or RenderFile call is waiting for, filled in from the
+// streaming threads under the graph's render lock.
+struct RenderJob {
+  std::condition_variable changed;
+  int open_decoders = 0;  // decodebins that have not announced all their pads
+  int video_streams = 0, video_rendered = 0;
+  int audio_streams = 0, audio_rendered = 0;
+  int other_streams = 0;
+  std::string error;
+  std::vector<ElementRef> added;  // removed again when the job fails
+};
+
+namespace {
+
+const char kStreamsTaken[] = "zelvo-streams-taken";
+
+enum class Media { Video, Audio, Other };
+
+Media MediaOf(GstCaps *caps) {
+  if (!caps || gst_caps_is_empty(caps) || gst_caps_is_any(caps)) return Media::Other;
+  const char *name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+  if (g_str_has_prefix(name, "video/")) return Media::Video;
+  if (g_str_has_prefix(name, "audio/")) return Media::Audio;
+  return Media::Other;
+}
+
+bool IsRaw(GstCaps *caps) {
+  if (!caps || gst_caps_is_any(caps) || gst_caps_is_empty(caps)) return false;
+  for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+    const char *name = gst_structure_get_name(gst_caps_get_structure(caps, i));
+    if (std::strcmp(name, "video/x-raw") != 0 && std::strcmp(name, "audio/x-raw") != 0) return false;
+  }
+  return true;
+}
+
+GstCaps *PadCaps(GstPad *pad) {
+  GstCaps *caps = gst_pad_get_current_caps(pad);
+  return caps ? caps : gst_pad_query_caps(pad, nullptr);
+}
+
+// Whether an input pad takes raw streams of the media type at all.
+bool TakesRaw(GstPad *input, bool video) {
+  GstCaps *caps = gst_pad_query_caps(input, nullptr);
+  bool takes = gst_caps_is_any(caps);
+  for (guint i = 0; !takes && i < gst_caps_get_size(caps); ++i)
+    takes = gst_structure_has_name(gst_caps_get_structure(caps, i),
+                                   video ? "video/x-raw" : "audio/x-raw");
+  gst_caps_unref(caps);
+  return takes;
+}
+
+bool IsSource(GstElement *element) { return element->numsinkpads == 0; }
+
+std::string FileUri(std::string_view path) {
+  if (path.starts_with("file://")) return std::string(path);
+  gchar *uri = gst_filename_to_uri(std::string(path).c_str(), nullptr);
+  std::string result = uri ? uri : "";
+  g_free(uri);
+  return result;
+}
+
+}  // namespace
+
+Status Graph::RenderFile(std::string_view path) {
+  if (path.empty()) return E_INVALIDARG;
+  const std::string uri = FileUri(path);
+  gchar *local = uri.empty() ? nullptr : g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+  if (!local) return VFW_E_NOT_FOUND;
+  const bool is_file = g_file_test(local, G_FILE_TEST_IS_REGULAR);
+  if (!is_file) {
+    const bool exists = g_file_test(local, G_FILE_TEST_EXISTS);
+    g_free(local);
+    return exists ? VFW_E_UNSUPPORTED_STREAM : VFW_E_FILE_NOT_FOUND;
+  }
+  GstElement *source = gst_element_factory_make("filesrc", nullptr);
+  if (!source) {
+    g_free(local);
+    return E_FAIL;
+  }
+  g_object_set(source, "location", local, nullptr);
+  g_free(local);
+
+  // The source filter is known by the name of the file it reads.
+  if (Failed(AddFilter(source, path))) return E_FAIL;
+  RenderJob job;
+  job.added.push_back(ElementRef::Share(source));
+  GstPad *output = gst_element_get_static_pad(source, "src");
+  const Status status = RunRenderJob(&job, output);
+  gst_object_unref(output);
+  return status;
+}
+
+Status Graph::Render(GstPad *output) {
+  if (!output || GST_PAD_DIRECTION(output) != GST_PAD_SRC) return E_INVALIDARG;
+  if (gst_pad_is_linked(output)) return VFW_E_ALREADY_CONNECTED;
+  RenderJob job;
+  return RunRenderJob(&job, output);
+}
+
+Status Graph::RunRenderJob(RenderJob *job, GstPad *output) {
+  {
+    std::lock_guard lock(render_lock_);
+    render_job_ = job;
+  }
+  RenderPad(output);
+  Status status = WaitForJob(job);
+  {
+    std::lock_guard lock(render_lock_);
+    render_job_ = nullptr;
+  }
+  if (Failed(status)) {
+    for (ElementRef &element : job->added)
+      if (GST_OBJECT_PARENT(element.get()) == GST_OBJECT(pipeline_)) RemoveFilter(element.get());
+  }
+  return status;
+}
+
+void Graph::TrackAdded(GstElement *element) {
+  std::lock_guard lock(render_lock_);
+  if (render_job_) render_job_->added.push_back(ElementRef::Share(element));
+}
+
+void Graph::RenderPad(GstPad *output) {
+  GstCaps *caps = PadCaps(output);
+  const bool raw = IsRaw(caps);
+  const Media media = MediaOf(caps);
+  gst_caps_unref(caps);
+  if (raw) {
+    RenderRaw(output, media == Media::Video);
+    return;
+  }
+
+  GstElement *decoder = gst_element_factory_make("decodebin", nullptr);
+  if (!decoder || Failed(AddFilter(decoder, "decodebin"))) {
+    RecordRenderError("no decoder available");
+    return;
+  }
+  TrackAdded(decoder);
+  g_signal_connect(decoder, "pad-added", G_CALLBACK(&Graph::OnPadAdded), this);
+  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&Graph::OnNoMorePads), this);
+  g_signal_connect(decoder, "unknown-type", G_CALLBACK(&Graph::OnUnknownType), this);
+  {
+    std::lock_guard lock(render_lock_);
+    if (render_job_) ++render_job_->open_decoders;
+  }
+  GstPad *input = gst_element_get_static_pad(decoder, "sink");
+  const GstPadLinkReturn linked = gst_pad_link(output, input);
+  gst_object_unref(input);
+  if (linked != GST_PAD_LINK_OK) {
+    RecordRenderError("cannot link to the decoder");
+    return;
+  }
+  Unlock(decoder);
+  Unlock(PadOwner(output));
+}
+
+void Graph::OnPadAdded(GstElement *, GstPad *pad, gpointer self) {
+  if (GST_PAD_DIRECTION(pad) == GST_PAD_SRC) static_cast<Graph *>(self)->RenderPad(pad);
+}
+
+void Graph::OnNoMorePads(GstElement *, gpointer self) {
+  auto *graph = static_cast<Graph *>(self);
+  std::lock_guard lock(graph->render_lock_);
+  if (!graph->render_job_) return;
+  --graph->render_job_->open_decoders;
+  graph->render_job_->changed.notify_all();
+}
+
+void Graph::OnUnknownType(GstElement *, GstPad *, GstCaps *caps, gpointer self) {
+  auto *graph = static_cast<Graph *>(self);
+  std::lock_guard lock(graph->render_lock_);
+  if (RenderJob *job = graph->render_job_) {
+    switch (MediaOf(caps)) {
+      case Media::Video: ++job->video_streams; break;
+      case Media::Audio: ++job->audio_streams; break;
+      case Media::Other: ++job->other_streams; break;
+    }
+  }
+}
+
+void Graph::RenderRaw(GstPad *output, bool video) {
+  {
+    std::lock_guard lock(render_lock_);
+    if (render_job_) ++(video ? render_job_->video_streams : render_job_->audio_streams);
+  }
+  // One stream of each media type per decoder is played; the other streams
+  // of a medium (further audio languages, angles) are alternatives, kept
+  // flowing into a sink that discards them.
+  GstElement *owner = PadOwner(output);
+  GstElement *decoder = owner && IsAutoplugBin(owner) ? owner : nullptr;
+  guint taken = decoder ? GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(decoder), kStreamsTaken)) : 0;
+  const guint bit = video ? 1u : 2u;
+
+  GstPad *input = nullptr;
+  if (!(taken & bit)) input = FindAcceptingInput(output, video);
+  if (!input) {
+    GstElement *renderer = (taken & bit) ? gst_element_factory_make("fakesink", nullptr)
+                                         : MakeDefaultRenderer(video);
+    if (renderer) {
+      if ((taken & bit)) g_object_set(renderer, "sync", TRUE, "async", FALSE, nullptr);
+      const char *name = (taken & bit) ? "Null Renderer" : GST_OBJECT_NAME(renderer);
+      std::string graph_name = name;
+      if (Succeeded(AddFilter(renderer, graph_name))) {
+        TrackAdded(renderer);
+        input = gst_element_get_static_pad(renderer, "sink");
+      }
+    }
+  }
+  if (!input || Failed(LinkWithConverters(output, input, video))) {
+    if (input) gst_object_unref(input);
+    GST_WARNING_OBJECT(output, "a %s stream stays unrendered", video ? "video" : "audio");
+    return;
+  }
+  if (decoder) g_object_set_data(G_OBJECT(decoder), kStreamsTaken, GUINT_TO_POINTER(taken | bit));
+  GstElement *target = PadOwner(input);
+  gst_object_unref(input);
+  {
+    std::lock_guard lock(render_lock_);
+    if (render_job_) ++(video ? render_job_->video_rendered : render_job_->audio_rendered);
+  }
+  RenderOnward(target);
+}
+
+// Carries a filter's free outputs on to the next filters, so that a stream
+// passing through the effects filter or the video processor reaches a
+// renderer.
+void Graph::RenderOnward(GstElement *filter) {
+  std::vector<PadRef> outputs;
+  GST_OBJECT_LOCK(filter);
+  for (GList *l = filter->srcpads; l; l = l->next)
+    if (!gst_pad_is_linked(GST_PAD(l->data))) outputs.push_back(PadRef::Share(GST_PAD(l->data)));
+  GST_OBJECT_UNLOCK(filter);
+  for (PadRef &pad : outputs) {
+    GstCaps *caps = PadCaps(pad.get());
+    const Media media = MediaOf(caps);
+    gst_caps_unref(caps);
+    if (media != Media::Other) RenderRaw(pad.get(), media == Media::Video);
+  }
+  Unlock(filter);
+}
+
+// Filters that pass the stream on (the video processor, the effects
+// filter) are offered it before the renderers, so they land in between.
+GstPad *Graph::FindAcceptingInput(GstPad *output, bool video) {
+  GstElement *owner = PadOwner(output);
+  std::vector<ElementRef> candidates = Children();
+  std::stable_partition(candidates.begin(), candidates.end(),
+                        [](const ElementRef &f) { return f.get()->numsrcpads > 0; });
+  for (ElementRef &child : candidates) {
+    GstElement *filter = child.get();
+    if (filter == owner || IsAutoplugBin(filter) || IsSource(filter)) continue;
+    GstPad *found = nullptr;
+    GST_OBJECT_LOCK(filter);
+    for (GList *l = filter->sinkpads; l && !found; l = l->next) {
+      GstPad *pad = GST_PAD(l->data);
+      if (!gst_pad_is_linked(pad)) found = GST_PAD(gst_object_ref(pad));
+    }
+    GST_OBJECT_UNLOCK(filter);
+    if (!found) continue;
+    if (TakesRaw(found, video)) return found;
+    gst_object_unref(found);
+  }
+  return nullptr;
+}
+
+Status Graph::Connect(GstPad *output, GstPad *input) {
+  if (!output || !input) return E_POINTER;
+  if (GST_PAD_DIRECTION(output) != GST_PAD_SRC || GST_PAD_DIRECTION(input) != GST_PAD_SINK)
+    return E_INVALIDARG;
+  if (gst_pad_is_linked(output) || gst_pad_is_linked(input)) return VFW_E_ALREADY_CONNECTED;
+  GstCaps *caps = PadCaps(output);
+  const Media media = MediaOf(caps);
+  const bool raw = IsRaw(caps);
+  gst_caps_unref(caps);
+  if (!raw || media == Media::Other) {
+    if (gst_pad_link(output, input) != GST_PAD_LINK_OK) return VFW_E_CANNOT_CONNECT;
+  } else if (Status status = LinkWithConverters(output, input, media == Media::Video); Failed(status)) {
+    return status;
+  }
+  Unlock(PadOwner(input));
+  Unlock(PadOwner(output));
+  return S_OK;
+}
+
+Status Graph::LinkWithConverters(GstPad *output, GstPad *input, bool video) {
+  GstCaps *caps = gst_pad_get_current_caps(output);
+  const bool direct = caps && gst_pad_query_accept_caps(input, caps);
+  if (caps) gst_caps_unref(caps);
+  if (direct && gst_pad_link(output, input) == GST_PAD_LINK_OK) {
+    Unlock(PadOwner(input));
+    return S_OK;
+  }
+
+  // The formats differ: a converter (and for audio a resampler) goes in
+  // between, as a filter of the graph like any other.
+  std::vector<GstElement *> chain;
+  if (video) {
+    chain.push_back(gst_element_factory_make("videoconvert", nullptr));
+  } else {
+    chain.push_back(gst_element_factory_make("audioconvert", nullptr));
+    chain.push_back(gst_element_factory_make("audioresample", nullptr));
+  }
+  for (GstElement *element : chain)
+    if (!element) return VFW_E_CANNOT_CONNECT;
+  const char *names[] = {video ? "Color Space Converter" : "Audio Converter", "Audio Resampler"};
+  for (size_t i = 0; i < chain.size(); ++i) {
+    AddFilter(chain[i], names[i]);
+    TrackAdded(chain[i]);
+  }
+  GstPad *upstream = output;
+  bool ok = true;
+  for (GstElement *element : chain) {
+    GstPad *sink = gst_element_get_static_pad(element, "sink");
+    ok = ok && gst_pad_link(upstream, sink) == GST_PAD_LINK_OK;
+    gst_object_unref(sink);
+    upstream = gst_element_get_static_pad(element, "src");
+    gst_object_unref(upstream);  // the element keeps its pad
+  }
+  ok = ok && gst_pad_link(upstream, input) == GST_PAD_LINK_OK;
+  if (!ok) {
+    for (GstElement *element : chain) RemoveFilter(element);
+    return VFW_E_CANNOT_CONNECT;
+  }
+  Unlock(PadOwner(input));
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) Unlock(*it);
+  return S_OK;
+}
+
+GstElement *Graph::MakeDefaultRenderer(bool video) {
+  if (video) {
+    GstElement *sink = gst_element_factory_make("autovideosink", kDefaultVideoRendererName);
+    return sink;
+  }
+  // The platform's audio output behind a volume stage.
+  GstElement *bin = gst_bin_new(kDefaultAudioRendererName);
+  GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
+  GstElement *resample = gst_element_factory_make("audioresample", nullptr);
+  GstElement *volume = gst_element_factory_make("volume", "volume");
+  GstElement *sink = gst_element_factory_make("autoaudiosink", nullptr);
+  if (!convert || !resample || !volume || !sink) {
+    for (GstElement *e : {convert, resample, volume, sink})
+      if (e) gst_object_unref(gst_object_ref_sink(e));
+    gst_object_unref(gst_object_ref_sink(bin));
+    return nullptr;
+  }
+  gst_bin_add_many(GST_BIN(bin), convert, resample, volume, sink, nullptr);
+  gst_element_link_many(convert, resample, volume, sink, nullptr);
+  GstPad *target = gst_element_get_static_pad(convert, "sink");
+  gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+  gst_object_unref(target);
+  return bin;
+}
+
+bool Graph::RecordRenderError(const char *message) {
+  std::lock_guard lock(render_lock_);
+  if (!render_job_) return false;
+  if (render_job_->error.empty()) render_job_->error = message ? message : "error";
+  render_job_->changed.notify_all();
+  return true;
+}
+
+Status Graph::WaitForJob(RenderJob *job) {
+  gst_element_set_state(GST_ELEMENT(pipeline_), TargetState());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderTimeoutSeconds);
+  for (;;) {
+    {
+      std::unique_lock lock(render_lock_);
+      if (!job->error.empty()) {
+        GST_WARNING("rendering failed: %s", job->error.c_str());
+        return VFW_E_UNSUPPORTED_STREAM;
+      }
+    }
+    const GstStateChangeReturn ret =
+        gst_element_get_state(GST_ELEMENT(pipeline_), nullptr, nullptr, 20 * GST_MSECOND);
+    std::unique_lock lock(render_lock_);
+    if (!job->error.empty()) continue;
+    if (ret == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+    if (ret != GST_STATE_CHANGE_ASYNC && job->open_decoders <= 0) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      GST_WARNING("rendering timed out");
+      return VFW_E_TIMEOUT;
+    }
+  }
+
+  std::lock_guard lock(render_lock_);
+  const int streams = job->video_streams + job->audio_streams + job->other_streams;
+  const int rendered = job->video_rendered + job->audio_rendered;
+  if (rendered == 0) return VFW_E_CANNOT_RENDER;
+  if (rendered == streams) return S_OK;
+  const bool video_missing = job->video_rendered < job->video_streams;
+  const bool audio_missing = job->audio_rendered < job->audio_streams;
+  if (video_missing && !audio_missing && job->other_streams == 0) return VFW_S_VIDEO_NOT_RENDERED;
+  if (audio_missing && !video_missing && job->other_streams == 0) return VFW_S_AUDIO_NOT_RENDERED;
+  return VFW_S_PARTIAL_RENDER;
+}
+
+}  // namespace zelvo::platform

@@ -1,0 +1,71 @@
+// RendererBase: what every renderer kind shares. It adds the kind's filter to
+// the graph and connects it, watches the size of the video reaching it
+// (EC_VIDEO_SIZE_CHANGED), drops the filter when nothing feeds it, reads the
+// native size and frame rate after rendering, and answers every operation a
+// kind does not support with its neutral value.
+#pragma once
+
+#include <string>
+
+#include "platform/gst_ref.h"
+#include "video/video_renderer.h"
+
+namespace zelvo {
+
+// Frames per second assumed when the stream does not say (a 0/1 rate).
+inline constexpr double kDefaultFrameRate = 25.0;
+
+class RendererBase : public CVideoRenderer {
+ public:
+  ~RendererBase() override;
+
+  int32_t IsReady() const override { return filter_ ? 1 : 0; }
+  int32_t CanFullscreen() const override { return 0; }
+  Status SetFullscreen(int32_t on) override { return 0; }
+  Status Create(platform::Graph *graph, uintptr_t window, GstPad *upstream,
+                const char *name) final;
+  Status CompleteGraph(platform::Graph *graph) override;
+  Status SetWindow(uintptr_t window, const int32_t *rect) override { return 0; }
+  Status Repaint(uintptr_t window, uintptr_t device_context) override { return 0; }
+  Status DisplayModeChanged() override { return 0; }
+  // Alpha, overlay bitmap, output rectangle, current image and colours come
+  // with the mixer stage; until then every kind answers as a renderer
+  // without that control does.
+  Status SetAlpha(uint32_t stream, float alpha) override { return 0; }
+  float GetAlpha(uint32_t stream) override { return 1.0f; }
+  int32_t SetOverlayBitmap(const OverlayBitmap *overlay) override { return 0; }
+  int32_t SetOutputRect(uint32_t stream, const platform::Rect *rect) override { return 0; }
+  void *GetCurrentImage() override { return nullptr; }
+  int32_t GetColorRange(uint32_t stream, ColorRange *range) override { return 0; }
+  int32_t SetColors(uint32_t stream, const ColorValues *values) override { return 0; }
+
+  // The filter this renderer added to its graph; null once dropped.
+  GstElement *filter() const { return filter_.get(); }
+
+ protected:
+  // Makes the kind's filter, set up to draw into `window`. A failure fails
+  // Create before anything was added to the graph.
+  virtual Status MakeFilter(uintptr_t window, platform::ElementRef *filter) = 0;
+  // Fills video width, height and frame rate after rendering; they are 0
+  // when called. `removed` tells that the filter was just dropped.
+  virtual void ReadNativeFormat(bool removed);
+  // Lets go of the filter and whatever the kind keeps for drawing.
+  virtual void Drop();
+
+  // A new element of `factory`, owned by *element; REGDB_E_CLASSNOTREG when
+  // no such element is installed or registered.
+  static Status MakeElement(const char *factory, platform::ElementRef *element);
+  // Width, height and frame rate of the caps on the filter's input; the
+  // rate falls back to kDefaultFrameRate when the stream gives none.
+  void ReadCapsFormat(int32_t *width, int32_t *height, double *rate) const;
+
+ private:
+  void WatchVideoSize(platform::Graph *graph);
+
+  platform::ElementRef filter_;
+  std::string name_;
+  platform::PadRef watched_pad_;
+  gulong size_probe_ = 0;
+};
+
+}  // namespace zelvo

@@ -1,0 +1,168 @@
+#include "video/video_output.h"
+
+#include <gst/video/videooverlay.h>
+
+#include <algorithm>
+
+#include "video/x11_fullscreen.h"
+
+namespace zelvo {
+namespace {
+
+// Builds "convert ! size ! sink" in a bin with a "sink" ghost input.
+GstElement *MakeSoftwareBin(GstElement *convert, GstElement *size, GstElement *sink) {
+  GstElement *bin = gst_bin_new(nullptr);
+  gst_bin_add_many(GST_BIN(bin), convert, size, sink, nullptr);
+  gst_element_link_many(convert, size, sink, nullptr);
+  GstPad *input = gst_element_get_static_pad(convert, "sink");
+  gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
+  gst_object_unref(input);
+  return bin;
+}
+
+// A GL context that can be made on the display is what glimagesink needs
+// and what a system without OpenGL (or with a broken driver) lacks; a
+// one-frame GL source prerolling shows it.
+bool ProbeGl() {
+  if (!platform::X11Available()) return false;
+  for (const char *factory : {"glimagesink", "gltestsrc"}) {
+    GstElementFactory *found = gst_element_factory_find(factory);
+    if (!found) return false;
+    gst_object_unref(found);
+  }
+  GstElement *probe = gst_parse_launch("gltestsrc num-buffers=1 ! fakesink", nullptr);
+  if (!probe) return false;
+  gst_element_set_state(probe, GST_STATE_PAUSED);
+  const GstStateChangeReturn prerolled =
+      gst_element_get_state(probe, nullptr, nullptr, 10 * GST_SECOND);
+  gst_element_set_state(probe, GST_STATE_NULL);
+  gst_object_unref(probe);
+  return prerolled == GST_STATE_CHANGE_SUCCESS;
+}
+
+}  // namespace
+
+bool GlOutputAvailable() {
+  static const bool available = ProbeGl();
+  return available;
+}
+
+Status VideoOutput::Make(Engine engine, Fit fit, Surface surface,
+                         std::unique_ptr<VideoOutput> *output) {
+  if (!platform::X11Available()) return E_FAIL;
+  if (engine == Engine::Gl && !GlOutputAvailable()) return E_FAIL;
+  std::unique_ptr<VideoOutput> made(new VideoOutput(engine, surface));
+  const Status status =
+      engine == Engine::Software ? made->MakeSoftwareFilter(fit) : made->MakeGlFilter(fit);
+  if (Failed(status)) return status;
+  *output = std::move(made);
+  return S_OK;
+}
+
+Status VideoOutput::MakeSoftwareFilter(Fit fit) {
+  GstElement *convert = gst_element_factory_make("videoconvertscale", nullptr);
+  GstElement *size = gst_element_factory_make("capsfilter", nullptr);
+  GstElement *sink = gst_element_factory_make("ximagesink", nullptr);
+  if (!convert || !size || !sink) {
+    for (GstElement *element : {convert, size, sink})
+      if (element) gst_object_unref(gst_object_ref_sink(element));
+    return REGDB_E_CLASSNOTREG;
+  }
+  // Letter-boxing is scaling to the largest size of the picture's shape
+  // that fits, with black borders; otherwise the picture fills the area.
+  g_object_set(convert, "add-borders", fit == Fit::LetterBox, nullptr);
+  // The sink leaves the host's input alone: pointer and key events go on to
+  // the host's window.
+  g_object_set(sink, "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
+  sink_ = platform::ElementRef::Share(sink);
+  size_filter_ = size;
+  filter_ = platform::ElementRef::Adopt(
+      GST_ELEMENT(gst_object_ref_sink(MakeSoftwareBin(convert, size, sink))));
+  return S_OK;
+}
+
+Status VideoOutput::MakeGlFilter(Fit fit) {
+  GstElement *sink = gst_element_factory_make("glimagesink", nullptr);
+  if (!sink) return REGDB_E_CLASSNOTREG;
+  g_object_set(sink, "handle-events", FALSE, "force-aspect-ratio", fit == Fit::LetterBox,
+               nullptr);
+  filter_ = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(sink)));
+  sink_ = filter_;
+  return S_OK;
+}
+
+VideoOutput::~VideoOutput() {
+  if (child_) platform::DestroyChildWindow(child_);
+}
+
+void VideoOutput::SetWindow(uintptr_t window) {
+  if (!window || window == window_) return;
+  window_ = window;
+  if (surface_ == Surface::RenderRectangle) {
+    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(Overlay()), window);
+    return;
+  }
+  if (child_) {
+    if (!fullscreen_) {
+      platform::ReparentChildWindow(child_, window);
+      Place(area_);
+    }
+    return;
+  }
+  platform::Rect client;
+  if (!platform::GetClientRect(window, &client)) return;
+  child_ = platform::CreateChildWindow(window, 0, 0, client.width(), client.height());
+  if (!child_) return;
+  gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(Overlay()), child_);
+  Place(client);
+}
+
+void VideoOutput::Place(const platform::Rect &area) {
+  area_ = area;
+  const int32_t width = std::max(area.width(), 1), height = std::max(area.height(), 1);
+  if (surface_ == Surface::RenderRectangle) {
+    gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(Overlay()), area.left, area.top,
+                                           width, height);
+  } else if (child_ && !fullscreen_) {
+    platform::MoveChildWindow(child_, area.left, area.top, width, height);
+    FitFrames(width, height);
+  }
+  Expose();
+}
+
+void VideoOutput::FitFrames(int32_t width, int32_t height) {
+  if (engine_ == Engine::Gl) {
+    gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(Overlay()), 0, 0, width, height);
+    return;
+  }
+  // The software path scales once, straight to the size on screen.
+  GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height",
+                                      G_TYPE_INT, height, "pixel-aspect-ratio", GST_TYPE_FRACTION,
+                                      1, 1, nullptr);
+  g_object_set(size_filter_, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+}
+
+Status VideoOutput::SetFullscreen(bool on) {
+  if (surface_ != Surface::ChildWindow) return E_NOTIMPL;
+  if (!child_) return E_FAIL;
+  if (on == fullscreen_) return S_OK;
+  if (on) {
+    platform::Rect screen;
+    if (!platform::CoverScreen(child_, &screen)) return E_FAIL;
+    fullscreen_ = true;
+    FitFrames(screen.width(), screen.height());
+  } else {
+    fullscreen_ = false;
+    platform::ReparentChildWindow(child_, window_);
+    Place(area_);
+  }
+  Expose();
+  return S_OK;
+}
+
+void VideoOutput::Expose() {
+  if (window_) gst_video_overlay_expose(GST_VIDEO_OVERLAY(Overlay()));
+}
+
+}  // namespace zelvo

@@ -1,0 +1,74 @@
+// VideoOutput: what draws the picture of the platform renderer kinds, and
+// where. The engine is either the X11 software path (one conversion and
+// scaling step straight to the size of the picture, then ximagesink) or
+// OpenGL (glimagesink). The surface is either a child window of the host's
+// window that the output owns and places, or the host's window itself with
+// the picture at a render rectangle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gst_ref.h"
+#include "platform/status.h"
+#include "platform/x11.h"
+
+namespace zelvo {
+
+class VideoOutput {
+ public:
+  enum class Engine { Software, Gl };
+  // Stretch fills the area; LetterBox keeps the picture's shape inside it,
+  // with black bars.
+  enum class Fit { Stretch, LetterBox };
+  enum class Surface { ChildWindow, RenderRectangle };
+
+  // A new output; fails when the engine cannot work on this system (no X
+  // display, no OpenGL), before anything was made.
+  static Status Make(Engine engine, Fit fit, Surface surface, std::unique_ptr<VideoOutput> *output);
+  ~VideoOutput();
+  VideoOutput(const VideoOutput &) = delete;
+  VideoOutput &operator=(const VideoOutput &) = delete;
+
+  // The filter to add to the graph: a bin or a sink with one "sink" input.
+  GstElement *filter() const { return filter_.get(); }
+  uintptr_t window() const { return window_; }
+  const platform::Rect &area() const { return area_; }
+
+  // Draws into `window` from now on; 0 is ignored. Until a window is given
+  // the sink opens a top-level window of its own.
+  void SetWindow(uintptr_t window);
+  // Puts the picture at `area` of the window (left, top, right, bottom).
+  void Place(const platform::Rect &area);
+  // Draws the last frame again.
+  void Expose();
+  // Child-window surface: the picture covers the whole screen, or goes back
+  // to its area of the window. E_NOTIMPL for a render rectangle, E_FAIL
+  // before a window was given.
+  Status SetFullscreen(bool on);
+
+ private:
+  VideoOutput(Engine engine, Surface surface) : engine_(engine), surface_(surface) {}
+  Status MakeSoftwareFilter(Fit fit);
+  Status MakeGlFilter(Fit fit);
+  GstElement *Overlay() const { return sink_.get(); }
+  // Makes the frames `width` x `height`: the software path scales to it,
+  // the GL sink draws over all of its child window.
+  void FitFrames(int32_t width, int32_t height);
+
+  const Engine engine_;
+  const Surface surface_;
+  platform::ElementRef filter_;
+  platform::ElementRef sink_;           // the element drawing the frames
+  GstElement *size_filter_ = nullptr;  // software engine: the scaling target, inside filter_
+  uintptr_t window_ = 0;
+  uintptr_t child_ = 0;
+  platform::Rect area_;
+  bool fullscreen_ = false;
+};
+
+// Whether OpenGL output works here: glimagesink exists and a GL context
+// can be made on the display. Tested once per process.
+bool GlOutputAvailable();
+
+}  // namespace zelvo

@@ -1,0 +1,43 @@
+#include "video/window_mode.h"
+
+namespace zelvo {
+
+Status WindowModeRenderer::MakeFilter(uintptr_t window, platform::ElementRef *filter) {
+  if (Status status = VideoOutput::Make(engine_, VideoOutput::Fit::Stretch,
+                                        VideoOutput::Surface::ChildWindow, &output_);
+      Failed(status))
+    return status;
+  // The child window exists from the start, so the picture never shows up
+  // in a window of the sink's own once an owner is known.
+  output_->SetWindow(window);
+  *filter = platform::ElementRef::Share(output_->filter());
+  return S_OK;
+}
+
+void WindowModeRenderer::Drop() {
+  RendererBase::Drop();
+  output_.reset();
+}
+
+Status WindowModeRenderer::SetWindow(uintptr_t window, const int32_t *rect) {
+  if (!output_) return 1;
+  if (window) {
+    output_->SetWindow(window);
+    this->window = window;
+  }
+  platform::Rect area;
+  if (rect) {
+    area = platform::Rect{rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]};
+  } else if (!platform::GetClientRect(window ? window : this->window, &area)) {
+    return 0;
+  }
+  output_->Place(area);
+  return 0;
+}
+
+Status WindowModeRenderer::SetFullscreen(int32_t on) {
+  if (!output_) return 1;
+  return output_->SetFullscreen(on != 0);
+}
+
+}  // namespace zelvo

@@ -1,0 +1,47 @@
+// The window-mode kinds: VMR7WindowMode (1, X11 software path) and
+// VMR9WindowMode (2, OpenGL). The picture lives in a child window of the
+// owner that SetWindow places at (left, top) with a given width and height;
+// the picture is scaled to fill it. Before an owner is known the sink shows
+// its own top-level window.
+#pragma once
+
+#include <memory>
+
+#include "video/renderer_base.h"
+#include "video/video_output.h"
+
+namespace zelvo {
+
+class WindowModeRenderer : public RendererBase {
+ public:
+  int32_t CanFullscreen() const override { return 1; }
+  Status SetFullscreen(int32_t on) override;
+  // `rect` is (left, top, width, height) of the child window.
+  Status SetWindow(uintptr_t window, const int32_t *rect) override;
+  // Per-stream alpha needs the mixer stage, which this kind does not have
+  // yet: nothing is applied.
+  Status SetAlpha(uint32_t stream, float alpha) override { return E_NOTIMPL; }
+
+ protected:
+  explicit WindowModeRenderer(VideoOutput::Engine engine) : engine_(engine) {}
+  Status MakeFilter(uintptr_t window, platform::ElementRef *filter) override;
+  void Drop() override;
+
+ private:
+  const VideoOutput::Engine engine_;
+  std::unique_ptr<VideoOutput> output_;
+};
+
+// Kind 1: works on any X server, without OpenGL.
+class VMR7WindowMode : public WindowModeRenderer {
+ public:
+  VMR7WindowMode() : WindowModeRenderer(VideoOutput::Engine::Software) {}
+};
+
+// Kind 2: needs OpenGL; Create fails without it.
+class VMR9WindowMode : public WindowModeRenderer {
+ public:
+  VMR9WindowMode() : WindowModeRenderer(VideoOutput::Engine::Gl) {}
+};
+
+}  // namespace zelvo

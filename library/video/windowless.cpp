@@ -1,0 +1,48 @@
+#include "video/windowless.h"
+
+namespace zelvo {
+
+Status WindowlessRenderer::MakeFilter(uintptr_t window, platform::ElementRef *filter) {
+  if (Status status =
+          VideoOutput::Make(engine_, VideoOutput::Fit::LetterBox, surface_, &output_);
+      Failed(status))
+    return status;
+  output_->SetWindow(window);
+  platform::Rect client;
+  if (platform::GetClientRect(window, &client)) output_->Place(client);
+  *filter = platform::ElementRef::Share(output_->filter());
+  return S_OK;
+}
+
+void WindowlessRenderer::Drop() {
+  RendererBase::Drop();
+  output_.reset();
+}
+
+Status WindowlessRenderer::SetWindow(uintptr_t window, const int32_t *rect) {
+  if (!output_) return dropped_status_;
+  if (window) {
+    output_->SetWindow(window);
+    this->window = window;
+  }
+  platform::Rect area;
+  if (rect) {
+    area = platform::Rect{rect[0], rect[1], rect[2], rect[3]};
+  } else if (!platform::GetClientRect(window ? window : this->window, &area)) {
+    return E_INVALIDARG;
+  }
+  output_->Place(area);
+  return S_OK;
+}
+
+Status WindowlessRenderer::Repaint(uintptr_t window, uintptr_t device_context) {
+  if (!output_) return 1;
+  output_->Expose();
+  return S_OK;
+}
+
+Status CEVR::Repaint(uintptr_t window, uintptr_t device_context) {
+  return IsReady() ? WindowlessRenderer::Repaint(window, device_context) : 0;
+}
+
+}  // namespace zelvo

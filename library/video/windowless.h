@@ -1,0 +1,75 @@
+// The kinds that draw into the caller's window at a destination rectangle
+// (left, top, right, bottom), keeping the picture's shape inside it:
+// VMR7Windowless (3, X11 software path), VMR9Windowless (4, OpenGL) and
+// CEVR (5, OpenGL).
+//
+// The OpenGL kinds hand the caller's window to glimagesink with the
+// rectangle as render rectangle. ximagesink neither scales nor honours a
+// render rectangle, so kind 3 draws into a child window covering the
+// rectangle, with the picture scaled and letter-boxed to its size in one
+// step.
+#pragma once
+
+#include <memory>
+
+#include "video/renderer_base.h"
+#include "video/video_output.h"
+
+namespace zelvo {
+
+class WindowlessRenderer : public RendererBase {
+ public:
+  // `rect` is the destination rectangle (left, top, right, bottom).
+  Status SetWindow(uintptr_t window, const int32_t *rect) override;
+  Status Repaint(uintptr_t window, uintptr_t device_context) override;
+  // Nothing depends on the display mode here; 1 once dropped.
+  Status DisplayModeChanged() override { return output_ ? S_OK : 1; }
+  // Per-stream alpha needs the mixer stage, which this kind does not have
+  // yet: nothing is applied.
+  Status SetAlpha(uint32_t stream, float alpha) override { return E_NOTIMPL; }
+  Status SetFullscreen(int32_t on) override { return 1; }
+
+ protected:
+  // `dropped_status` is what SetWindow answers once the filter was dropped.
+  WindowlessRenderer(VideoOutput::Engine engine, VideoOutput::Surface surface,
+                     Status dropped_status)
+      : engine_(engine), surface_(surface), dropped_status_(dropped_status) {}
+  Status MakeFilter(uintptr_t window, platform::ElementRef *filter) override;
+  void Drop() override;
+
+ private:
+  const VideoOutput::Engine engine_;
+  const VideoOutput::Surface surface_;
+  const Status dropped_status_;
+  std::unique_ptr<VideoOutput> output_;
+};
+
+// Kind 3: works on any X server, without OpenGL.
+class VMR7Windowless : public WindowlessRenderer {
+ public:
+  VMR7Windowless()
+      : WindowlessRenderer(VideoOutput::Engine::Software, VideoOutput::Surface::ChildWindow, 0) {}
+};
+
+// Kind 4: needs OpenGL; Create fails without it.
+class VMR9Windowless : public WindowlessRenderer {
+ public:
+  VMR9Windowless()
+      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, 1) {}
+};
+
+// Kind 5: needs OpenGL; Create fails without it.
+class CEVR : public WindowlessRenderer {
+ public:
+  CEVR() : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, 0) {}
+  int32_t CanFullscreen() const override { return 1; }
+  // Full-screen rendering is the host's job here: it makes its window cover
+  // the screen and gives the new rectangle.
+  Status SetFullscreen(int32_t on) override { return IsReady() ? E_NOTIMPL : 1; }
+  Status Repaint(uintptr_t window, uintptr_t device_context) override;
+  Status DisplayModeChanged() override { return 0; }
+  // This kind has no per-stream alpha: accepted without effect.
+  Status SetAlpha(uint32_t stream, float alpha) override { return 1; }
+};
+
+}  // namespace zelvo

@@ -1,0 +1,319 @@
+#!/usr/bin/env bash
+# Generates the media files the tests, the benchmarks and the demo play.
+# Nothing here is committed: every file is made from ffmpeg's synthetic
+# sources, so the whole set can be rebuilt on any machine with ffmpeg.
+#
+#   scripts/gen-media.sh OUTDIR              all files (tests, benchmarks, demo)
+#   scripts/gen-media.sh --demo-only OUTDIR  only OUTDIR/demo.mp4
+#
+# Idempotent: OUTDIR/.stamp holds a hash of this script; when it matches and
+# every file is present, nothing is redone. Edit this script and the next run
+# regenerates everything.
+set -euo pipefail
+
+me=${0##*/}
+usage() { echo "usage: $me [--demo-only] OUTDIR" >&2; exit 2; }
+
+demo_only=0
+case "${1:-}" in
+  --demo-only) demo_only=1; shift ;;
+  -h|--help) usage ;;
+esac
+[ $# -eq 1 ] || usage
+out=$1
+
+if ! command -v ffmpeg >/dev/null 2>&1; then
+  echo "$me: ffmpeg is not installed; run scripts/install-deps.sh (Debian package 'ffmpeg')" >&2
+  exit 1
+fi
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+# Two build trees may share one media directory: one generator at a time.
+exec 9>"$out/.lock"
+flock 9
+
+# The files every full run leaves behind. The stamp is only trusted when
+# they all exist.
+files=(
+  clip.mp4 quadrants.mp4 wide.mp4 clip.webm clip.mpg audio.ogg audio.mp3
+  video_only.mp4 long.mp4 hd1080.mp4 multi_audio.mkv
+  pcm_u8_mono.wav pcm_s16_stereo.wav pcm_s24_stereo.wav pcm_s32_stereo.wav
+  pcm_f32_stereo.wav pcm_s16_6ch.wav
+  truncated.mp4 truncated_tail.mp4 truncated_noindex.mp4
+  not_media.mp4 empty.mp4 garbage.avi demo.mp4 dvd/VIDEO_TS/VIDEO_TS.IFO
+)
+have_mp3=0
+encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null || true)
+if grep -q " libmp3lame " <<<"$encoders"; then
+  have_mp3=1
+fi
+
+hash=$( { sha256sum < "${BASH_SOURCE[0]}"; ffmpeg -version | sed -n 1p; } | sha256sum | cut -d' ' -f1)
+
+all_present() {
+  local f
+  for f in "$@"; do
+    [ "$f" = audio.mp3 ] && [ $have_mp3 -eq 0 ] && continue
+    [ -e "$out/$f" ] || return 1
+  done
+}
+stamp_matches() { [ -f "$out/$1" ] && [ "$(cat "$out/$1")" = "$hash" ]; }
+
+if stamp_matches .stamp && all_present "${files[@]}"; then
+  echo "$me: media in $out are up to date"
+  exit 0
+fi
+if [ $demo_only -eq 1 ] && { stamp_matches .stamp || stamp_matches .demo-stamp; } && all_present demo.mp4; then
+  echo "$me: $out/demo.mp4 is up to date"
+  exit 0
+fi
+
+work="$out/.partial"
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+ff() { ffmpeg -hide_banner -nostdin -loglevel error -y "$@"; }
+
+# Moves a finished file from the work directory into place and reports it.
+done_file() {
+  mv -f "$work/$1" "$out/$1"
+  printf '%s: made %-22s %8d bytes\n' "$me" "$1" "$(stat -c %s "$out/$1")"
+}
+
+# Common encoder settings. Small clips use ultrafast with a keyframe every
+# second so that seeks land close to their target.
+x264=(-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25)
+# SD pictures are tagged BT.601 so every decoder converts colours the same way.
+bt601=(-colorspace smpte170m -color_primaries smpte170m -color_trc smpte170m -color_range tv)
+aac=(-c:a aac -b:a 96k -ac 2)
+
+testsrc() { echo "testsrc=size=${1}:rate=${2}:duration=${3}"; }
+sine() { echo "sine=frequency=${1}:sample_rate=48000:duration=${2}"; }
+
+# Four solid quadrants: red, green / blue, white. Edges fall on even pixels
+# so 4:2:0 chroma never straddles two colours.
+quadrants() {
+  local w=$1 h=$2 rate=$3 dur=$4 hw=$(( $1 / 2 )) hh=$(( $2 / 2 ))
+  echo "color=c=white:size=${w}x${h}:rate=${rate}:duration=${dur},format=yuv420p,\
+drawbox=x=0:y=0:w=${hw}:h=${hh}:color=0xFF0000:t=fill,\
+drawbox=x=${hw}:y=0:w=${hw}:h=${hh}:color=0x00FF00:t=fill,\
+drawbox=x=0:y=${hh}:w=${hw}:h=${hh}:color=0x0000FF:t=fill"
+}
+
+make_demo() {
+  # 20 s, 1280x720: a zooming fractal with a title and a gentle arpeggio over
+  # a slow chord progression (C, Am, F, G).
+  local font="" text=""
+  for f in /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+           /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
+    [ -f "$f" ] && { font=$f; break; }
+  done
+  if [ -n "$font" ]; then
+    text=",drawtext=fontfile=${font}:text='Lumivista demo':fontsize=72:fontcolor=white:\
+borderw=3:bordercolor=black@0.6:x=(w-text_w)/2:y=h-text_h-60,\
+drawtext=fontfile=${font}:text='%{pts\\:hms}':fontsize=28:fontcolor=white@0.8:x=w-text_w-30:y=30"
+  fi
+  # Arpeggio: one note every 0.4 s from a pentatonic pattern (semitones
+  # above C4), each with a short attack and a decay that ends at silence.
+  local n='mod(floor(t/0.4),8)'
+  local k="if(eq($n,0),0,if(eq($n,1),4,if(eq($n,2),7,if(eq($n,3),12,if(eq($n,4),9,if(eq($n,5),7,if(eq($n,6),4,2)))))))"
+  local m='mod(t,0.4)'
+  local env="min(1,$m/0.01)*exp(-6*$m)*(1-$m/0.4)"
+  local lead="0.25*$env*sin(2*PI*261.63*pow(2,($k)/12)*t)"
+  # Pad: root and fifth, chord changes every 3.2 s with soft edges.
+  local c='mod(floor(t/3.2),4)'
+  local r="if(eq($c,0),0,if(eq($c,1),-3,if(eq($c,2),-7,-5)))"
+  local pm='mod(t,3.2)'
+  local penv="min(1,min($pm/0.3,(3.2-$pm)/0.3))"
+  local root="130.81*pow(2,($r)/12)"
+  local pad="$penv*(0.12*sin(2*PI*$root*t)+0.06*sin(2*PI*$root*1.5*t)+0.04*sin(2*PI*$root*2*t))"
+  ff -f lavfi -i "mandelbrot=size=1280x720:rate=25:maxiter=256${text},trim=duration=20" \
+     -f lavfi -i "aevalsrc='$lead+$pad|0.8*($lead)+1.1*($pad)':sample_rate=48000:duration=20" \
+     -c:v libx264 -preset veryfast -crf 23 -pix_fmt yuv420p -g 50 -c:a aac -b:a 128k \
+     -movflags +faststart -t 20 "$work/demo.mp4"
+  done_file demo.mp4
+}
+
+if [ $demo_only -eq 1 ]; then
+  make_demo
+  echo "$hash" > "$out/.demo-stamp"
+  exit 0
+fi
+
+rm -f "$out/.stamp"
+
+# --- Main clips ------------------------------------------------------------
+# clip.mp4: exactly 100 frames / 4.0 s, index at the front (+faststart) so a
+# truncated copy still carries it.
+ff -f lavfi -i "$(testsrc 320x240 25 4)" -f lavfi -i "$(sine 440 4)" \
+   "${x264[@]}" "${bt601[@]}" "${aac[@]}" -movflags +faststart "$work/clip.mp4"
+done_file clip.mp4
+
+ff -f lavfi -i "$(quadrants 320 240 25 4)" -f lavfi -i "$(sine 440 4)" \
+   "${x264[@]}" -qp 4 "${bt601[@]}" "${aac[@]}" -movflags +faststart "$work/quadrants.mp4"
+done_file quadrants.mp4
+
+ff -f lavfi -i "$(quadrants 640 272 25 2)" \
+   "${x264[@]}" -qp 4 "${bt601[@]}" -an -movflags +faststart "$work/wide.mp4"
+done_file wide.mp4
+
+ff -f lavfi -i "$(testsrc 320x240 25 3)" -f lavfi -i "$(sine 440 3)" \
+   -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -b:v 300k -pix_fmt yuv420p -g 25 \
+   -c:a libopus -b:a 64k -ac 2 "$work/clip.webm"
+done_file clip.webm
+
+ff -f lavfi -i "$(testsrc 320x240 25 3)" -f lavfi -i "$(sine 440 3)" \
+   -c:v mpeg2video -q:v 3 -g 12 -pix_fmt yuv420p -c:a mp2 -b:a 192k -ac 2 \
+   -f vob "$work/clip.mpg"
+done_file clip.mpg
+
+ff -f lavfi -i "$(sine 440 3)" -ac 2 -c:a libvorbis -q:a 3 "$work/audio.ogg"
+done_file audio.ogg
+
+if [ $have_mp3 -eq 1 ]; then
+  ff -f lavfi -i "$(sine 440 3)" -ac 2 -c:a libmp3lame -b:a 128k "$work/audio.mp3"
+  done_file audio.mp3
+else
+  echo "$me: no MP3 encoder in this ffmpeg; audio.mp3 not made"
+fi
+
+ff -f lavfi -i "$(testsrc 320x240 25 3)" "${x264[@]}" "${bt601[@]}" -an \
+   -movflags +faststart "$work/video_only.mp4"
+done_file video_only.mp4
+
+# long.mp4 must read 90.5 s. 90.5 s is not a whole number of 25 fps frames,
+# so the picture stops after 2262 frames (90.48 s) and the sound runs exactly
+# 90.5 s; the container reports the longer of the two.
+ff -f lavfi -i "$(testsrc 320x240 25 90.48)" -f lavfi -i "$(sine 440 90.5)" \
+   -c:v libx264 -preset ultrafast -pix_fmt yuv420p -crf 45 -g 250 "${bt601[@]}" \
+   -c:a aac -b:a 24k -movflags +faststart "$work/long.mp4"
+done_file long.mp4
+
+ff -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=10" -f lavfi -i "$(sine 440 10)" \
+   -c:v libx264 -preset veryfast -crf 23 -pix_fmt yuv420p -g 60 \
+   -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv \
+   "${aac[@]}" -movflags +faststart "$work/hd1080.mp4"
+done_file hd1080.mp4
+
+ff -f lavfi -i "$(testsrc 320x240 25 3)" \
+   -f lavfi -i "$(sine 440 3)" -f lavfi -i "$(sine 660 3)" -f lavfi -i "$(sine 880 3)" \
+   -map 0:v -map 1:a -map 2:a -map 3:a "${x264[@]}" "${bt601[@]}" "${aac[@]}" \
+   -metadata:s:a:0 language=eng -metadata:s:a:0 title=English \
+   -metadata:s:a:1 language=fra -metadata:s:a:1 title=Français \
+   -metadata:s:a:2 language=deu -metadata:s:a:2 title=Deutsch \
+   -disposition:a:0 default -disposition:a:1 0 -disposition:a:2 0 \
+   "$work/multi_audio.mkv"
+done_file multi_audio.mkv
+
+# --- PCM WAVs, 1 s at 48 kHz ----------------------------------------------
+for spec in u8:pcm_u8:1:mono s16:pcm_s16le:2:stereo s24:pcm_s24le:2:stereo \
+            s32:pcm_s32le:2:stereo f32:pcm_f32le:2:stereo; do
+  IFS=: read -r tag codec ch name <<<"$spec"
+  ff -f lavfi -i "$(sine 440 1)" -ac "$ch" -c:a "$codec" "$work/pcm_${tag}_${name}.wav"
+  done_file "pcm_${tag}_${name}.wav"
+done
+# Six channels (5.1), a different tone on each so a mix-up is audible.
+ff -f lavfi -i "aevalsrc='0.5*sin(2*PI*440*t)|0.5*sin(2*PI*550*t)|0.5*sin(2*PI*660*t)|0.5*sin(2*PI*110*t)|0.5*sin(2*PI*770*t)|0.5*sin(2*PI*880*t)':channel_layout=5.1:sample_rate=48000:duration=1" \
+   -c:a pcm_s16le "$work/pcm_s16_6ch.wav"
+done_file pcm_s16_6ch.wav
+
+# --- Bad inputs -----------------------------------------------------------
+size=$(stat -c %s "$out/clip.mp4")
+head -c $(( size * 40 / 100 )) "$out/clip.mp4" > "$work/truncated.mp4"
+done_file truncated.mp4
+head -c $(( size * 70 / 100 )) "$out/clip.mp4" > "$work/truncated_tail.mp4"
+done_file truncated_tail.mp4
+# Same cut, but the index sits at the end of the file, so it is lost.
+ff -f lavfi -i "$(testsrc 320x240 25 4)" -f lavfi -i "$(sine 440 4)" \
+   "${x264[@]}" "${aac[@]}" "$work/clip_moov_at_end.mp4"
+size=$(stat -c %s "$work/clip_moov_at_end.mp4")
+head -c $(( size * 70 / 100 )) "$work/clip_moov_at_end.mp4" > "$work/truncated_noindex.mp4"
+rm -f "$work/clip_moov_at_end.mp4"
+done_file truncated_noindex.mp4
+
+printf 'This is a plain text file, not a media file.\nIt only carries an .mp4 name.\n' \
+  > "$work/not_media.mp4"
+done_file not_media.mp4
+: > "$work/empty.mp4"
+done_file empty.mp4
+# 64 KiB of noise from a fixed seed (same bytes on every run).
+ff -f lavfi -i "anoisesrc=seed=20240611:color=white:amplitude=1:sample_rate=8000" \
+   -t 8.192 -ac 1 -f u8 "$work/garbage.avi"
+done_file garbage.avi
+
+# --- DVD-Video folder -----------------------------------------------------
+# dvd/VIDEO_TS: PAL, 4:3. First play goes to the title set's root menu, which
+# has two buttons ("Play title 1", "Play title 2"; down/up between them).
+# Title 1 is 6 s with chapters at 0, 2 and 4 s; title 2 is 3 s with one
+# chapter. Each title returns to the menu at its end.
+# txt TEXT SIZE X Y: a drawtext filter (empty without the font).
+txt() {
+  local font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  if [ -f "$font" ]; then
+    echo ",drawtext=fontfile=$font:text='$1':fontsize=$2:fontcolor=white:x=$3:y=$4"
+  fi
+}
+make_dvd() {
+  local d="$work/dvdsrc"
+  mkdir -p "$d"
+  local dvdv=(-target pal-dvd -b:v 1500k -aspect 4:3 -ac 2)
+  ff -f lavfi -i "testsrc=size=720x576:rate=25:duration=6$(txt 'Title 1' 48 40 40)" \
+     -f lavfi -i "$(sine 440 6)" "${dvdv[@]}" "$d/title1.mpg"
+  ff -f lavfi -i "testsrc2=size=720x576:rate=25:duration=3$(txt 'Title 2' 48 40 40)" \
+     -f lavfi -i "$(sine 660 3)" "${dvdv[@]}" "$d/title2.mpg"
+  ff -f lavfi -i "color=c=0x203050:size=720x576:rate=25:duration=1$(txt 'Play title 1' 40 120 210)$(txt 'Play title 2' 40 120 310)" \
+     -f lavfi -i "anullsrc=r=48000:cl=stereo" -t 1 "${dvdv[@]}" "$d/menu.mpg"
+  # Button highlight and select pictures: outlines around the button areas.
+  local c
+  for c in yellow:highlight red:select; do
+    ff -f lavfi -i "color=c=black@0.0:size=720x576:duration=0.04,format=rgba,\
+drawbox=x=100:y=200:w=360:h=60:color=${c%%:*}:t=4,drawbox=x=100:y=300:w=360:h=60:color=${c%%:*}:t=4" \
+       -frames:v 1 -pix_fmt pal8 "$d/${c#*:}.png"
+  done
+  cat > "$d/buttons.xml" <<XML
+<subpictures><stream>
+  <spu start="00:00:00.00" highlight="highlight.png" select="select.png" force="yes">
+    <button name="b1" x0="100" y0="200" x1="460" y1="260" down="b2"/>
+    <button name="b2" x0="100" y0="300" x1="460" y1="360" up="b1"/>
+  </spu>
+</stream></subpictures>
+XML
+  cat > "$d/dvd.xml" <<XML
+<dvdauthor dest="$work/dvd">
+  <vmgm><fpc>jump titleset 1 menu;</fpc></vmgm>
+  <titleset>
+    <menus><pgc entry="root">
+      <vob file="$d/menu_buttons.mpg" pause="inf"/>
+      <button name="b1">jump title 1;</button>
+      <button name="b2">jump title 2;</button>
+    </pgc></menus>
+    <titles>
+      <pgc><vob file="$d/title1.mpg" chapters="0,0:02,0:04"/><post>call menu;</post></pgc>
+      <pgc><vob file="$d/title2.mpg" chapters="0"/><post>call menu;</post></pgc>
+    </titles>
+  </titleset>
+</dvdauthor>
+XML
+  (cd "$d" && spumux -s0 buttons.xml < menu.mpg > menu_buttons.mpg 2> spumux.log) ||
+    { cat "$d/spumux.log" >&2; return 1; }
+  VIDEO_FORMAT=PAL dvdauthor -x "$d/dvd.xml" > "$d/dvdauthor.log" 2>&1 ||
+    { cat "$d/dvdauthor.log" >&2; return 1; }
+  rm -rf "$out/dvd"
+  mv "$work/dvd" "$out/dvd"
+  printf '%s: made %-22s %8d bytes\n' "$me" "dvd/VIDEO_TS" "$(du -sb "$out/dvd" | cut -f1)"
+}
+if command -v dvdauthor >/dev/null 2>&1 && command -v spumux >/dev/null 2>&1; then
+  make_dvd
+else
+  echo "$me: dvdauthor/spumux missing (package dvdauthor); run scripts/install-deps.sh" >&2
+  exit 1
+fi
+
+# --- Demo -----------------------------------------------------------------
+make_demo
+
+echo "$hash" > "$out/.stamp"
+echo "$me: all media in $out"
