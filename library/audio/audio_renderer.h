@@ -1,5 +1,6 @@
-// CAudioRenderer: a channel's audio output controller — the renderer its
-// audio ends at, with volume and balance.
+// CAudioRenderer: a channel's audio output controller. It owns the relation
+// to the renderer that finally plays (or collects) the samples, applies
+// volume and balance there, and records the format the audio arrived in.
 #pragma once
 
 #include <cstdint>
@@ -13,25 +14,30 @@ class Channel;
 class CAudioRenderer {
  public:
   virtual ~CAudioRenderer() = default;
-  // Called before the medium is rendered, with the configured device choice.
-  virtual Status Attach(Channel *channel, platform::Graph *graph, uint32_t device) = 0;
-  // Called once the graph is built: finds the renderer the audio reached.
-  virtual Status CompleteGraph(platform::Graph *graph) = 0;
+  // True when the controller can set volume and balance on its renderer.
+  virtual bool IsReady() const = 0;
+  // 0 or less mutes (and stores 1); otherwise 1..100. Stores
+  // ZELVO_ERROR_NOAUDIO and returns false without a volume control.
+  virtual bool SetVolume(int32_t volume) = 0;
+  virtual int32_t GetVolume() const = 0;
+  // -10000 (left) .. 10000 (right); ZELVO_ERROR_NOAUDIO without control.
+  virtual bool SetBalance(int32_t balance) = 0;
+  virtual int32_t GetBalance() const = 0;
+  // Called once while the graph is set up, before rendering, with the
+  // configured device number; 0 on success, 1 on failure.
+  virtual int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) = 0;
+  // Called after rendering; 0 on success, 1 on failure.
+  virtual int32_t CompleteGraph(platform::Graph *graph) = 0;
+  // Decoded bytes for decode channels; 0 for the others.
+  virtual uint32_t ReadData(void *buffer, uint32_t length) = 0;
 
-  float volume = 100.0f;
-};
-
-// The output through the platform's sound device: the graph's default audio
-// renderer ("Default Audio Device").
-class CDirectShowRenderer : public CAudioRenderer {
- public:
-  Status Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
-  Status CompleteGraph(platform::Graph *graph) override;
-
-  platform::ElementRef renderer() const { return renderer_; }
-
- private:
-  platform::ElementRef renderer_;
+  int32_t volume = 100;
+  int32_t balance = 0;
+  // The connected format, 0 until known.
+  int32_t channels = 0;
+  int32_t sample_rate = 0;
+  int32_t bits_per_sample = 0;
+  uint8_t extensible = 0;
 };
 
 }  // namespace zelvo

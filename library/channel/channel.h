@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "audio/audio_renderer.h"
+#include "audio/direct_show_renderer.h"
 #include "platform/graph.h"
 #include "video/video_renderer.h"
 #include "zelvo.h"

@@ -126,7 +126,11 @@ class Graph {
   void RenderPad(GstPad *output);
   void RenderRaw(GstPad *output, bool video);
   void RenderOnward(GstElement *filter);
-  GstPad *FindAcceptingInput(GstPad *output, bool video);
+  // The first free input of another filter that `takes`; filters that pass
+  // streams on come before renderers. A new reference, or null.
+  GstPad *FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> &takes);
+  GstPad *FindAcceptingInput(GstPad *output, bool video);  // raw streams
+  GstPad *FindInputAccepting(GstPad *output, GstCaps *caps);  // these caps as they are
   Status LinkWithConverters(GstPad *output, GstPad *input, bool video);
   GstElement *MakeDefaultRenderer(bool video);
   Status WaitForJob(RenderJob *job);
@@ -134,6 +138,7 @@ class Graph {
   void TrackAdded(GstElement *element);
   static void OnPadAdded(GstElement *decoder, GstPad *pad, gpointer self);
   static void OnNoMorePads(GstElement *decoder, gpointer self);
+  static gboolean OnAutoplugContinue(GstElement *decoder, GstPad *pad, GstCaps *caps, gpointer self);
   static void OnUnknownType(GstElement *decoder, GstPad *pad, GstCaps *caps, gpointer self);
 
   GstPipeline *pipeline_ = nullptr;

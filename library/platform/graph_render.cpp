@@ -155,6 +155,22 @@ void Graph::RenderPad(GstPad *output) {
     return;
   }
 
+  // A filter of the graph that takes this compressed stream as it is (a
+  // decoder of the library's) gets it before any decoder of the platform.
+  if (GstCaps *current = gst_pad_get_current_caps(output)) {
+    GstPad *input = FindInputAccepting(output, current);
+    gst_caps_unref(current);
+    if (input) {
+      const bool linked = gst_pad_link(output, input) == GST_PAD_LINK_OK;
+      GstElement *target = PadOwner(input);
+      gst_object_unref(input);
+      if (linked) {
+        RenderOnward(target);
+        return;
+      }
+    }
+  }
+
   GstElement *decoder = gst_element_factory_make("decodebin", nullptr);
   if (!decoder || Failed(AddFilter(decoder, "decodebin"))) {
     RecordRenderError("no decoder available");
@@ -164,6 +180,7 @@ void Graph::RenderPad(GstPad *output) {
   g_signal_connect(decoder, "pad-added", G_CALLBACK(&Graph::OnPadAdded), this);
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&Graph::OnNoMorePads), this);
   g_signal_connect(decoder, "unknown-type", G_CALLBACK(&Graph::OnUnknownType), this);
+  g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(&Graph::OnAutoplugContinue), this);
   {
     std::lock_guard lock(render_lock_);
     if (render_job_) ++render_job_->open_decoders;
@@ -181,6 +198,16 @@ void Graph::RenderPad(GstPad *output) {
 
 void Graph::OnPadAdded(GstElement *, GstPad *pad, gpointer self) {
   if (GST_PAD_DIRECTION(pad) == GST_PAD_SRC) static_cast<Graph *>(self)->RenderPad(pad);
+}
+
+// Decoding stops at a stream a filter of the graph takes as it is; the
+// stream then leaves the decoder still compressed and goes to that filter.
+gboolean Graph::OnAutoplugContinue(GstElement *, GstPad *pad, GstCaps *caps, gpointer self) {
+  if (!caps || !gst_caps_is_fixed(caps) || IsRaw(caps)) return TRUE;
+  GstPad *input = static_cast<Graph *>(self)->FindInputAccepting(pad, caps);
+  if (!input) return TRUE;
+  gst_object_unref(input);
+  return FALSE;
 }
 
 void Graph::OnNoMorePads(GstElement *, gpointer self) {
@@ -266,7 +293,7 @@ void Graph::RenderOnward(GstElement *filter) {
 
 // Filters that pass the stream on (the video processor, the effects
 // filter) are offered it before the renderers, so they land in between.
-GstPad *Graph::FindAcceptingInput(GstPad *output, bool video) {
+GstPad *Graph::FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> &takes) {
   GstElement *owner = PadOwner(output);
   std::vector<ElementRef> candidates = Children();
   std::stable_partition(candidates.begin(), candidates.end(),
@@ -282,10 +309,18 @@ GstPad *Graph::FindAcceptingInput(GstPad *output, bool video) {
     }
     GST_OBJECT_UNLOCK(filter);
     if (!found) continue;
-    if (TakesRaw(found, video)) return found;
+    if (takes(found)) return found;
     gst_object_unref(found);
   }
   return nullptr;
+}
+
+GstPad *Graph::FindAcceptingInput(GstPad *output, bool video) {
+  return FindFreeInput(output, [video](GstPad *input) { return TakesRaw(input, video); });
+}
+
+GstPad *Graph::FindInputAccepting(GstPad *output, GstCaps *caps) {
+  return FindFreeInput(output, [caps](GstPad *input) { return gst_pad_query_accept_caps(input, caps); });
 }
 
 Status Graph::Connect(GstPad *output, GstPad *input) {
@@ -356,20 +391,24 @@ GstElement *Graph::MakeDefaultRenderer(bool video) {
     GstElement *sink = gst_element_factory_make("autovideosink", kDefaultVideoRendererName);
     return sink;
   }
-  // The platform's audio output behind a volume stage.
+  // The platform's audio output behind a volume and a balance stage.
   GstElement *bin = gst_bin_new(kDefaultAudioRendererName);
   GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
   GstElement *resample = gst_element_factory_make("audioresample", nullptr);
   GstElement *volume = gst_element_factory_make("volume", "volume");
+  GstElement *balance = gst_element_factory_make("audiopanorama", "balance");
   GstElement *sink = gst_element_factory_make("autoaudiosink", nullptr);
-  if (!convert || !resample || !volume || !sink) {
-    for (GstElement *e : {convert, resample, volume, sink})
+  if (!convert || !resample || !volume || !balance || !sink) {
+    for (GstElement *e : {convert, resample, volume, balance, sink})
       if (e) gst_object_unref(gst_object_ref_sink(e));
     gst_object_unref(gst_object_ref_sink(bin));
     return nullptr;
   }
-  gst_bin_add_many(GST_BIN(bin), convert, resample, volume, sink, nullptr);
-  gst_element_link_many(convert, resample, volume, sink, nullptr);
+  // Balance attenuates one side and leaves the other as it is (the
+  // "simple" method); the stage works in stereo.
+  g_object_set(balance, "method", 1, nullptr);
+  gst_bin_add_many(GST_BIN(bin), convert, resample, volume, balance, sink, nullptr);
+  gst_element_link_many(convert, resample, volume, balance, sink, nullptr);
   GstPad *target = gst_element_get_static_pad(convert, "sink");
   gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
   gst_object_unref(target);
