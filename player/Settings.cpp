@@ -179,7 +179,7 @@ void TFormSettings::ApplyValues(const SettingsDialogValues &v)
 void TFormSettings::LoadSettings()
 {
   QString error;
-  ApplyValues(ReadSettingsDialogValues(ReadSettingsFile(&error), ControlValues()));
+  ApplyValues(ReadSettingsDialogValues(ReadSettingsFile(&error)));
 }
 
 bool TFormSettings::SaveSettings()

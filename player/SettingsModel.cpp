@@ -125,17 +125,18 @@ void WriteMainWindowSettings(ProfileFile &file, const MainWindowSettings &s, int
   file.WriteInteger(Window, QStringLiteral("Commands height"), HeightForFile(s.CommandsHeight, screenDPI));
 }
 
-SettingsDialogValues ReadSettingsDialogValues(const ProfileFile &file, const SettingsDialogValues &current)
+SettingsDialogValues ReadSettingsDialogValues(const ProfileFile &file)
 {
+  const SettingsDialogValues design;
   SettingsDialogValues v;
-  v.DisplayUse = file.ReadInteger(Display, QStringLiteral("Use"), 0);
-  v.Renderer = file.ReadInteger(Display, QStringLiteral("Renderer"), current.Renderer);
+  v.DisplayUse = file.ReadInteger(Display, QStringLiteral("Use"), design.DisplayUse);
+  v.Renderer = file.ReadInteger(Display, QStringLiteral("Renderer"), design.Renderer);
   v.ForwardRewindSeconds =
-      file.ReadInteger(Control, QStringLiteral("ForwardRewindSeconds"), current.ForwardRewindSeconds);
-  v.Theme = file.ReadString(Control, QStringLiteral("Theme"), QStringLiteral("Blue"));
-  v.DisableSplashScreen = file.ReadBool(Options, QStringLiteral("DisableSplashScreen"), false);
-  v.StopPlayback = file.ReadBool(Options, QStringLiteral("Stop playback"), false);
-  v.LoopPlayback = file.ReadBool(Options, QStringLiteral("Loop playback"), true);
+      file.ReadInteger(Control, QStringLiteral("ForwardRewindSeconds"), design.ForwardRewindSeconds);
+  v.Theme = file.ReadString(Control, QStringLiteral("Theme"), design.Theme);
+  v.DisableSplashScreen = file.ReadBool(Options, QStringLiteral("DisableSplashScreen"), design.DisableSplashScreen);
+  v.StopPlayback = file.ReadBool(Options, QStringLiteral("Stop playback"), design.StopPlayback);
+  v.LoopPlayback = file.ReadBool(Options, QStringLiteral("Loop playback"), design.LoopPlayback);
   return v;
 }
 

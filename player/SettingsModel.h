@@ -75,9 +75,10 @@ struct SettingsDialogValues {
   bool LoopPlayback = true;
 };
 
-// Reads the dialog's keys; Renderer and ForwardRewindSeconds default to the
-// controls' current values given in `current`.
-SettingsDialogValues ReadSettingsDialogValues(const ProfileFile &file, const SettingsDialogValues &current);
+// Reads the dialog's keys; a missing or unreadable value gives the
+// dialog's design value (as SettingsDialogValues is initialised), so that
+// Cancel always brings the controls back to what is stored or to those.
+SettingsDialogValues ReadSettingsDialogValues(const ProfileFile &file);
 void WriteSettingsDialogValues(ProfileFile &file, const SettingsDialogValues &values);
 
 // The value of the library's video-renderer option for a renderer list index.

@@ -1,34 +1,9 @@
 // The creating exports of file, own-renderer and source-filter channels,
 // through the common creation frame.
-#include <new>
-
-#include "channel/channel.h"
-#include "frame/channel_registry.h"
-#include "frame/library_state.h"
+#include "frame/create_channel.h"
 #include "frame/text_argument.h"
 
 using namespace zelvo;
-
-namespace {
-
-// Allocates a channel for `owner` (or the default owner), runs `build` on
-// it and registers it under a new handle when the build succeeds. A failed
-// build is torn down completely and consumes no handle.
-template <class Build>
-ChannelHandle CreateChannel(ZelvoWindow owner, uint32_t flags, Build build) {
-  std::unique_ptr<Channel> channel(new (std::nothrow) Channel(owner ? owner : Library().default_owner, flags));
-  if (!channel) {
-    StoreError(ZELVO_ERROR_CREATE);
-    return 0;
-  }
-  if (!build(*channel)) {
-    channel->Teardown();
-    return 0;
-  }
-  return ChannelRegistry::Instance().Register(std::move(channel));
-}
-
-}  // namespace
 
 extern "C" {
 

@@ -8,10 +8,12 @@
 #include "ImageList.h"
 #include "Main.h"
 #include "PlayerTestMain.h"
+#include "SecondaryDisplay.h"
 #include "Settings.h"
 #include "SplitterHandle.h"
 #include "zelvo.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -26,6 +28,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
@@ -160,7 +163,7 @@ void TestMainWindow::layoutNamesAndCaptions()
       QString(), Qt::FindDirectChildrenOnly);
   QStringList order;
   for (QToolButton *button : onToolBar)
-    if (!button->objectName().isEmpty())
+    if (button->objectName().startsWith("ToolButton"))
       order << button->objectName();
   QStringList expectedOrder;
   for (const auto &b : buttons) {

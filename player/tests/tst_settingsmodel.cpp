@@ -62,13 +62,10 @@ void TestSettingsModel::firstStartGivesTheDefaults()
   QCOMPARE(s.PlaylistEditorHeight, 189);
   QCOMPARE(s.CommandsHeight, 525);
 
-  SettingsDialogValues controls;
-  controls.Renderer = 3;
-  controls.ForwardRewindSeconds = 12;
-  const SettingsDialogValues v = ReadSettingsDialogValues(none, controls);
+  const SettingsDialogValues v = ReadSettingsDialogValues(none);
   QCOMPARE(v.DisplayUse, 0);
-  QCOMPARE(v.Renderer, 3);
-  QCOMPARE(v.ForwardRewindSeconds, 12);
+  QCOMPARE(v.Renderer, 1);
+  QCOMPARE(v.ForwardRewindSeconds, 30);
   QCOMPARE(v.Theme, QString("Blue"));
   QCOMPARE(v.DisableSplashScreen, false);
   QCOMPARE(v.StopPlayback, false);
@@ -140,7 +137,7 @@ void TestSettingsModel::valuesReadBackAsWritten()
   WriteMainWindowSettings(file, s, 96);
   const ProfileFile reread = ProfileFile::FromText(file.ToText());
 
-  const SettingsDialogValues r = ReadSettingsDialogValues(reread, SettingsDialogValues{});
+  const SettingsDialogValues r = ReadSettingsDialogValues(reread);
   QCOMPARE(r.DisplayUse, 1);
   QCOMPARE(r.Renderer, 0);
   QCOMPARE(r.ForwardRewindSeconds, 3600);
@@ -169,10 +166,7 @@ void TestSettingsModel::unreadableValuesGiveDefaults()
   QCOMPARE(m.Volume, 100);
   QCOMPARE(m.Muted, false);
   QCOMPARE(m.Renderer, 1);
-  SettingsDialogValues controls;
-  controls.Renderer = 1;
-  controls.ForwardRewindSeconds = 30;
-  const SettingsDialogValues v = ReadSettingsDialogValues(file, controls);
+  const SettingsDialogValues v = ReadSettingsDialogValues(file);
   QCOMPARE(v.ForwardRewindSeconds, 30);
   QCOMPARE(v.Renderer, 1);
 }
