@@ -16,7 +16,7 @@ packages=(
   # DSP and DVD
   libsoundtouch-dev libkissfft-dev libdvdread-dev libdvdnav-dev
   # player
-  qt6-base-dev qt6-base-dev-tools libgl-dev libfreeimage3
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libfreeimage3
   # tests: generated media, display and sound servers, pixel checks
   libgtest-dev ffmpeg dvdauthor xvfb xauth x11-utils pulseaudio pulseaudio-utils
   imagemagick sox

@@ -718,9 +718,14 @@ ZELVO_API uint32_t Zelvo_ChannelEnableStream(ChannelHandle handle, uint32_t inde
  * ====================================================================== */
 
 /* Called once per element of the pipeline by
- * Zelvo_ChannelGetConnectedFilters, on the calling thread. `name` (UTF-8)
- * is valid only during the call; `has_pages` is 1 when
- * Zelvo_ShowFilterPropertyPage can show settings for it. */
+ * Zelvo_ChannelGetConnectedFilters, on the calling thread. `name` (UTF-8,
+ * the element's name) is valid only during the call; `has_pages` is 1 when
+ * the element has a setting Zelvo_ShowFilterPropertyPage lets the user
+ * change: a property of the element's own classes (not the "name" and
+ * "parent" of every GstObject, nor a bin's container properties) that can
+ * be written after construction and has a boolean, number, enumeration,
+ * flags or string value. An element with an empty name is counted but not
+ * reported. */
 typedef void (*ZelvoFilterProc)(uintptr_t reserved1, const char *name, uint32_t has_pages,
                                 uintptr_t reserved2);
 
@@ -738,10 +743,16 @@ ZELVO_API uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle,
 /*
  * Shows the settings dialog of the element at position `index` (from 0, in
  * the order of Zelvo_ChannelGetConnectedFilters), modal to `owner`.
- * Returns when the user closes it; the GLib main context keeps running
- * meanwhile, so sync callbacks may arrive. Needs a Qt application in the
- * process; without one nothing opens. An index past the last element
- * stores ZELVO_ERROR_DIRECTSHOW; otherwise stores ZELVO_OK. Library thread.
+ * The dialog lists the element's properties with an editor for each
+ * (read-only where a property cannot be changed) and applies what the user
+ * changed on OK or Apply. Opens only for an element with has_pages 1, and
+ * only when the calling thread runs a Qt Widgets application (QApplication):
+ * the library then loads libzelvo_ui_qt.so from its own directory; in any
+ * other host nothing opens. `owner` 0, or an id that names no window: the
+ * dialog has no owner. Returns when the user closes it; the GLib main
+ * context keeps running meanwhile, so sync callbacks may arrive. A negative
+ * index or one past the last element stores ZELVO_ERROR_DIRECTSHOW;
+ * otherwise stores ZELVO_OK. Library thread.
  */
 ZELVO_API void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index,
                                             ZelvoWindow owner);
@@ -757,7 +768,10 @@ ZELVO_API void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index,
  * Sets a channel attribute (ZELVO_ATTRIB_*). Volume and balance without
  * volume control store ZELVO_ERROR_NOAUDIO; rate stores ZELVO_OK (or
  * ZELVO_ERROR_DIRECTSHOW without seeking); an unknown attribute stores
- * ZELVO_ERROR_PARAM. Library thread.
+ * ZELVO_ERROR_PARAM. Volume and balance values outside their range are
+ * held at its ends (NaN counts as 0); a rate the pipeline refuses, 0, or
+ * one that is not a finite number leaves the rate as it was. Library
+ * thread.
  */
 ZELVO_API void Zelvo_ChannelSetAttribute(ChannelHandle handle, int32_t attribute,
                                          float value);
