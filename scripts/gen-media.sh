@@ -42,7 +42,7 @@ files=(
   pcm_u8_mono.wav pcm_s16_stereo.wav pcm_s24_stereo.wav pcm_s32_stereo.wav
   pcm_f32_stereo.wav pcm_s16_6ch.wav
   truncated.mp4 truncated_tail.mp4 truncated_noindex.mp4
-  not_media.mp4 empty.mp4 garbage.avi demo.mp4 dvd/VIDEO_TS/VIDEO_TS.IFO
+  not_media.mp4 empty.mp4 garbage.avi demo.mp4
 )
 have_mp3=0
 encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null || true)
@@ -243,74 +243,6 @@ done_file empty.mp4
 ff -f lavfi -i "anoisesrc=seed=20240611:color=white:amplitude=1:sample_rate=8000" \
    -t 8.192 -ac 1 -f u8 "$work/garbage.avi"
 done_file garbage.avi
-
-# --- DVD-Video folder -----------------------------------------------------
-# dvd/VIDEO_TS: PAL, 4:3. First play goes to the title set's root menu, which
-# has two buttons ("Play title 1", "Play title 2"; down/up between them).
-# Title 1 is 6 s with chapters at 0, 2 and 4 s; title 2 is 3 s with one
-# chapter. Each title returns to the menu at its end.
-# txt TEXT SIZE X Y: a drawtext filter (empty without the font).
-txt() {
-  local font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-  if [ -f "$font" ]; then
-    echo ",drawtext=fontfile=$font:text='$1':fontsize=$2:fontcolor=white:x=$3:y=$4"
-  fi
-}
-make_dvd() {
-  local d="$work/dvdsrc"
-  mkdir -p "$d"
-  local dvdv=(-target pal-dvd -b:v 1500k -aspect 4:3 -ac 2)
-  ff -f lavfi -i "testsrc=size=720x576:rate=25:duration=6$(txt 'Title 1' 48 40 40)" \
-     -f lavfi -i "$(sine 440 6)" "${dvdv[@]}" "$d/title1.mpg"
-  ff -f lavfi -i "testsrc2=size=720x576:rate=25:duration=3$(txt 'Title 2' 48 40 40)" \
-     -f lavfi -i "$(sine 660 3)" "${dvdv[@]}" "$d/title2.mpg"
-  ff -f lavfi -i "color=c=0x203050:size=720x576:rate=25:duration=1$(txt 'Play title 1' 40 120 210)$(txt 'Play title 2' 40 120 310)" \
-     -f lavfi -i "anullsrc=r=48000:cl=stereo" -t 1 "${dvdv[@]}" "$d/menu.mpg"
-  # Button highlight and select pictures: outlines around the button areas.
-  local c
-  for c in yellow:highlight red:select; do
-    ff -f lavfi -i "color=c=black@0.0:size=720x576:duration=0.04,format=rgba,\
-drawbox=x=100:y=200:w=360:h=60:color=${c%%:*}:t=4,drawbox=x=100:y=300:w=360:h=60:color=${c%%:*}:t=4" \
-       -frames:v 1 -pix_fmt pal8 "$d/${c#*:}.png"
-  done
-  cat > "$d/buttons.xml" <<XML
-<subpictures><stream>
-  <spu start="00:00:00.00" highlight="highlight.png" select="select.png" force="yes">
-    <button name="b1" x0="100" y0="200" x1="460" y1="260" down="b2"/>
-    <button name="b2" x0="100" y0="300" x1="460" y1="360" up="b1"/>
-  </spu>
-</stream></subpictures>
-XML
-  cat > "$d/dvd.xml" <<XML
-<dvdauthor dest="$work/dvd">
-  <vmgm><fpc>jump titleset 1 menu;</fpc></vmgm>
-  <titleset>
-    <menus><pgc entry="root">
-      <vob file="$d/menu_buttons.mpg" pause="inf"/>
-      <button name="b1">jump title 1;</button>
-      <button name="b2">jump title 2;</button>
-    </pgc></menus>
-    <titles>
-      <pgc><vob file="$d/title1.mpg" chapters="0,0:02,0:04"/><post>call menu;</post></pgc>
-      <pgc><vob file="$d/title2.mpg" chapters="0"/><post>call menu;</post></pgc>
-    </titles>
-  </titleset>
-</dvdauthor>
-XML
-  (cd "$d" && spumux -s0 buttons.xml < menu.mpg > menu_buttons.mpg 2> spumux.log) ||
-    { cat "$d/spumux.log" >&2; return 1; }
-  VIDEO_FORMAT=PAL dvdauthor -x "$d/dvd.xml" > "$d/dvdauthor.log" 2>&1 ||
-    { cat "$d/dvdauthor.log" >&2; return 1; }
-  rm -rf "$out/dvd"
-  mv "$work/dvd" "$out/dvd"
-  printf '%s: made %-22s %8d bytes\n' "$me" "dvd/VIDEO_TS" "$(du -sb "$out/dvd" | cut -f1)"
-}
-if command -v dvdauthor >/dev/null 2>&1 && command -v spumux >/dev/null 2>&1; then
-  make_dvd
-else
-  echo "$me: dvdauthor/spumux missing (package dvdauthor); run scripts/install-deps.sh" >&2
-  exit 1
-fi
 
 # --- Demo -----------------------------------------------------------------
 make_demo

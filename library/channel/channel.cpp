@@ -1,10 +1,14 @@
 // A channel's graph set-up, completion and teardown.
 #include "channel/channel.h"
 
+#include "audio/decode_renderer.h"
 #include "audio/time_machine.h"
+#include "audio/zelvo_audio_dec.h"
 #include "channel/pin_functions.h"
+#include "dvd/dvd_navigator.h"
 #include "frame/library_state.h"
 #include "platform/x11.h"
+#include "sources/plugin_registry.h"
 #include "video/video_processor.h"
 
 namespace zelvo {
@@ -40,8 +44,24 @@ Status Channel::SetupGraph() {
     if (video_processor) graph->AddFilter(GST_ELEMENT(gst_object_ref(video_processor.get())), kVideoProcessorName);
   }
 
-  audio_output = std::make_unique<CDirectShowRenderer>();
-  audio_output->Attach(this, graph.get(), Library().audio_device);
+  if (const std::shared_ptr<PluginRegistry> plugins = PluginRegistry::Current()) {
+    if (plugins->DecodersEverLoaded()) {
+      if (GstElement *decoder = gst_element_factory_make(kAudioDecoderFactory, nullptr)) {
+        audio_decoder = platform::ElementRef::Share(decoder);
+        graph->AddFilter(decoder, kAudioDecoderName);
+      }
+    }
+    plugins->AddElementsTo(graph.get());
+  }
+
+  if (flags & ZELVO_DECODE)
+    audio_output = std::make_unique<CDecodeRenderer>();
+  else
+    audio_output = std::make_unique<CDirectShowRenderer>();
+  // A decode channel without its renderer would play aloud what the caller
+  // expects to pull: it is not built.
+  if (audio_output->Attach(this, graph.get(), Library().audio_device) != 0 && (flags & ZELVO_DECODE))
+    return E_FAIL;
 
   if (!(flags & ZELVO_NO_AUDIO_EFFECTS)) {
     audio_effects = MakeLibraryFilter(kTimeMachineFactory);
@@ -91,6 +111,7 @@ void Channel::FinishGraph(int last_step) {
   }
   if (audio_output) audio_output->CompleteGraph(graph.get());
   RemoveLibraryFilter(&audio_effects, kAudioEffectsName);
+  if (audio_decoder && !InputConnected(audio_decoder.get())) graph->RemoveFilter(audio_decoder.get());
   if (last_step >= 6) RemoveLibraryFilter(&video_processor, kVideoProcessorName);
 }
 
@@ -104,8 +125,10 @@ void Channel::Teardown() {
   // Every filter stops before the wrappers around them go; the filters
   // themselves go with the graph.
   if (graph) gst_element_set_state(GST_ELEMENT(graph->pipeline()), GST_STATE_NULL);
+  dvd.reset();
   video_renderer.reset();
   video_processor.reset();
+  audio_decoder.reset();
   audio_output.reset();
   audio_effects.reset();
   {

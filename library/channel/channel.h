@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "audio/direct_show_renderer.h"
@@ -15,6 +16,8 @@
 #include "zelvo.h"
 
 namespace zelvo {
+
+class DvdNavigator;
 
 class Channel {
  public:
@@ -36,6 +39,7 @@ class Channel {
   bool BuildFile(const std::string &name);
   bool BuildOwnRenderer(const std::string &name, const OwnRendererCallbacks *callbacks, uintptr_t user);
   bool BuildFilter(const std::string &name, const std::string &class_id);
+  bool BuildDvd(const std::optional<std::string> &path);  // no path: the default drive
 
   // --- playback (the same transitions as the play/pause/stop exports) ---
   Status RunGraph();
@@ -50,6 +54,7 @@ class Channel {
   // Fields.
   Channel *next = nullptr;
   ChannelHandle handle = 0;
+  std::unique_ptr<DvdNavigator> dvd;  // DVD channels only
   uint32_t dvd_time = 0;  // hours, minutes, seconds, frames bytes of the last DVD time
   std::unique_ptr<platform::Graph> graph;
   uint32_t flags = 0;
@@ -63,6 +68,7 @@ class Channel {
   std::unique_ptr<CAudioRenderer> audio_output;
   platform::ElementRef audio_effects;
   platform::ElementRef video_processor;
+  platform::ElementRef audio_decoder;  // kept until Teardown even when unconnected
   ZelvoSyncProc sync_proc = nullptr;
   uintptr_t sync_user = 0;
 

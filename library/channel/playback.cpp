@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "channel/channel.h"
+#include "dvd/dvd_navigator.h"
+#include "dvd/dvd_time.h"
 #include "frame/library_state.h"
 
 namespace zelvo {
@@ -47,7 +49,12 @@ bool Channel::UsableFrameRate(double *rate) const {
 double Channel::GetLength(int32_t mode) {
   if (state == ZELVO_STATE_NONE || !graph) return 0.0;
   int64_t d = 0;
-  if (Failed(graph->GetDuration(&d))) return 0.0;
+  // A DVD's length is the current title's; 0 outside a title.
+  if (uint32_t title_time; dvd) {
+    if (dvd->GetTotalTitleTime(&title_time)) d = HmsfToUnits(title_time);
+  } else if (Failed(graph->GetDuration(&d))) {
+    return 0.0;
+  }
   switch (mode) {
     case ZELVO_POS_SECONDS: return double(d) / kUnitsPerSecond;
     case ZELVO_POS_MILLISECONDS: return double(d) / kUnitsPerMillisecond;
@@ -67,7 +74,11 @@ double Channel::GetLength(int32_t mode) {
 double Channel::GetPosition(int32_t mode) {
   if (state == ZELVO_STATE_NONE || !graph) return 0.0;
   int64_t p = 0;
-  if (Failed(graph->GetCurrentPosition(&p))) return 0.0;
+  // A DVD's position is the play time it last announced.
+  if (dvd)
+    p = HmsfToUnits(dvd_time);
+  else if (Failed(graph->GetCurrentPosition(&p)))
+    return 0.0;
   switch (mode) {
     case ZELVO_POS_SECONDS: return double(p / kUnitsPerSecond);
     case ZELVO_POS_MILLISECONDS: return double(p / kUnitsPerMillisecond);
@@ -113,6 +124,11 @@ uint32_t Channel::SetPositionIn(int64_t t, int32_t mode) {
     }
     default: r = t; break;
   }
+  // A DVD jumps to the whole second within its current title.
+  if (dvd) {
+    const std::optional<uint32_t> hmsf = SecondsToHmsf(r / kUnitsPerSecond);
+    return hmsf && dvd->PlayAtTime(*hmsf) ? 1 : 0;
+  }
   return Succeeded(graph->SetCurrentPosition(r)) ? 1 : 0;
 }
 
@@ -140,6 +156,11 @@ void Channel::HandleGraphEvents() {
         break;
       case platform::EC_VIDEO_SIZE_CHANGED:
         Sync(ZELVO_SYNC_VIDEO_SIZE, low);
+        break;
+      case platform::EC_DVD_TITLE_CHANGE:
+        // Every new title starts at its beginning.
+        if (dvd) dvd->PlayAtTime(0);
+        Sync(ZELVO_SYNC_DVD_TITLE, low);
         break;
       case platform::EC_DVD_CHAPTER_START:
         Sync(ZELVO_SYNC_DVD_CHAPTER, low);

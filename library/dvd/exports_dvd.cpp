@@ -1,0 +1,115 @@
+// The exports of DVD channels: creation, properties, commands and menu
+// buttons, each mapped onto the channel's navigator.
+#include "dvd/dvd_navigator.h"
+#include "dvd/dvd_time.h"
+#include "frame/create_channel.h"
+#include "frame/text_argument.h"
+#include "platform/x11.h"
+
+using namespace zelvo;
+
+namespace {
+
+// The navigator of a DVD channel; null for an unknown handle (with the
+// lookup's error code) and for channels of other kinds.
+DvdNavigator *Navigator(ChannelHandle handle, Channel **channel = nullptr) {
+  Channel *c = ChannelRegistry::Instance().Lookup(handle);
+  if (channel) *channel = c;
+  return c ? c->dvd.get() : nullptr;
+}
+
+// Client pixels of the channel's window to pixels of the DVD's picture,
+// which the renderer stretches over the window's client area. Without a
+// window or a known picture size the point is taken as a picture point.
+void ToPicturePoint(const Channel &c, int32_t *x, int32_t *y) {
+  platform::Rect client;
+  if (!c.video_renderer || c.video_renderer->video_width <= 0 || c.video_renderer->video_height <= 0 ||
+      !c.owner_window || !platform::GetClientRect(c.owner_window, &client) || client.width() <= 0 ||
+      client.height() <= 0)
+    return;
+  *x = int32_t(int64_t(*x - client.left) * c.video_renderer->video_width / client.width());
+  *y = int32_t(int64_t(*y - client.top) * c.video_renderer->video_height / client.height());
+}
+
+}  // namespace
+
+extern "C" {
+
+ChannelHandle Zelvo_StreamCreateDVD(const void *path, ZelvoWindow owner, uint32_t flags) {
+  if (!IsInitialised()) {
+    StoreError(ZELVO_ERROR_INIT);
+    return 0;
+  }
+  return CreateChannel(owner, flags, [&](Channel &c) {
+    if (!path) return c.BuildDvd(std::nullopt);
+    const auto text = TextArgument(path, flags);
+    return text && c.BuildDvd(*text);
+  });
+}
+
+int32_t Zelvo_DVDGetProperty(ChannelHandle handle, int32_t group, uint32_t item) {
+  Channel *c = nullptr;
+  DvdNavigator *dvd = Navigator(handle, &c);
+  if (!dvd) return 0;
+  uint32_t value = 0;
+  switch (group) {
+    case ZELVO_DVD_GROUP_TIME:
+      if (item == ZELVO_DVD_ITEM_TITLE_LENGTH) return dvd->GetTotalTitleTime(&value) ? HmsfSeconds(value) : 0;
+      if (item == ZELVO_DVD_ITEM_PLAY_TIME) return int32_t(HmsfSeconds(c->dvd_time));
+      return 0;
+    case ZELVO_DVD_GROUP_TITLES: return dvd->GetDVDVolumeInfo(&value) ? int32_t(value) : -1;
+    case ZELVO_DVD_GROUP_CHAPTERS: return dvd->GetNumberOfChapters(item, &value) ? int32_t(value) : -1;
+    default: return 0;
+  }
+}
+
+uint32_t Zelvo_DVDSetProperty(ChannelHandle handle, uint32_t property, uint32_t value) {
+  DvdNavigator *dvd = Navigator(handle);
+  if (!dvd) return 0;
+  switch (property) {
+    // The disc's answer to the menu and chapter-step commands is not
+    // reported: they count as done.
+    case ZELVO_DVD_SHOW_TITLE_MENU: dvd->ShowMenu(DvdMenu::Title); return 1;
+    case ZELVO_DVD_SHOW_ROOT_MENU: dvd->ShowMenu(DvdMenu::Root); return 1;
+    case ZELVO_DVD_NEXT_CHAPTER: dvd->PlayNextChapter(); return 1;
+    case ZELVO_DVD_PREV_CHAPTER: dvd->PlayPrevChapter(); return 1;
+    case ZELVO_DVD_PLAY_TITLE: return dvd->PlayTitle(value) ? 1 : 0;
+    case ZELVO_DVD_PLAY_CHAPTER: return dvd->PlayChapter(value) ? 1 : 0;
+    case ZELVO_DVD_PLAY_AT_TIME: {
+      const std::optional<uint32_t> hmsf = SecondsToHmsf(value);
+      return hmsf && dvd->PlayAtTime(*hmsf) ? 1 : 0;
+    }
+    default: return 0;
+  }
+}
+
+uint32_t Zelvo_DVDChannelMenu(ChannelHandle handle, int32_t action, int32_t x, int32_t y) {
+  Channel *c = nullptr;
+  DvdNavigator *dvd = Navigator(handle, &c);
+  if (!dvd) return 0;
+  bool done = false;
+  switch (action) {
+    case ZELVO_DVD_MENU_SELECT_AT:
+      ToPicturePoint(*c, &x, &y);
+      done = dvd->SelectAtPosition(x, y);
+      break;
+    case ZELVO_DVD_MENU_ACTIVATE_AT:
+      ToPicturePoint(*c, &x, &y);
+      done = dvd->ActivateAtPosition(x, y);
+      break;
+    case ZELVO_DVD_MENU_ACTIVATE: done = dvd->ActivateButton(); break;
+    case ZELVO_DVD_MENU_SELECT_RELATIVE:
+      switch (x) {
+        case ZELVO_DVD_MENU_LEFT: done = dvd->SelectRelativeButton(DvdDirection::Left); break;
+        case ZELVO_DVD_MENU_RIGHT: done = dvd->SelectRelativeButton(DvdDirection::Right); break;
+        case ZELVO_DVD_MENU_UP: done = dvd->SelectRelativeButton(DvdDirection::Up); break;
+        case ZELVO_DVD_MENU_DOWN: done = dvd->SelectRelativeButton(DvdDirection::Down); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  return done ? 1 : 0;
+}
+
+}  // extern "C"

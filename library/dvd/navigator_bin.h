@@ -1,0 +1,38 @@
+// The "DVD Navigator" filter: GStreamer's DVD source (rsndvdbin, libdvdnav
+// underneath) with the disc's subpictures (menu buttons and highlights,
+// subtitles) drawn onto its video by dvdspu, offered as two outputs of
+// raw streams, "audio" and "video".
+//
+//   rsndvdbin device=DIR ! video: dvdspu ! "video" output
+//                         ! subpicture: dvdspu
+//                         ! audio: "audio" output
+//
+// The DVD source adds its streams only once it runs. The outputs exist from
+// the start, so the graph can render them like any filter's; data reaching
+// an output before it is connected waits there, so nothing the disc plays
+// first (the menu) is lost. Outputs still unconnected after rendering drop
+// their data, so one stream nothing plays never holds up the others.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <string>
+
+namespace zelvo {
+
+// Called on a streaming thread when an element inside the navigator fails.
+using NavigatorErrorFn = void (*)(gpointer user);
+
+// A new navigator (floating) reading `location`, or null when the DVD
+// source or dvdspu is not installed.
+GstElement *MakeNavigatorBin(const std::string &location, NavigatorErrorFn on_error, gpointer user);
+
+// The DVD source element inside (rsndvdsrc), which answers title and
+// chapter queries and takes seeks and navigation events. A new reference,
+// or null before the navigator has started.
+GstElement *NavigatorSource(GstElement *navigator);
+
+// After rendering: outputs left unconnected drop their data from now on.
+void ReleaseUnconnectedOutputs(GstElement *navigator);
+
+}  // namespace zelvo
