@@ -43,6 +43,10 @@ TFormAboutBox::TFormAboutBox(const TFormAbout &about, QWidget *parent)
   setObjectName(QStringLiteral("FormAboutBox"));
   setWindowTitle(QStringLiteral("About"));
   setFixedSize(LogoWidth + 2, LogoHeight + 2);
+  // The box keeps its design size at every DPI, so its texts have pixel sizes.
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(11);
+  setFont(font);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::black);
   setPalette(palette);

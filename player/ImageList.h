@@ -13,12 +13,12 @@ public:
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
-  // New picture size; the list is emptied.
-  void SetSize(int width, int height);
 
   int Count() const { return int(m_images.size()); }
   // The picture at `index`, or a null image when there is none.
   QImage Image(int index) const;
+  // Appends a picture (scaled to the list's size); returns its index.
+  int Add(const QImage &image);
   // Replaces all pictures at once; each must have the list's size.
   void Replace(const QList<QImage> &images);
 

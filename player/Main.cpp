@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "SettingsModel.h"
 #include "SplitterHandle.h"
+#include "TrackBar.h"
 #include "zelvo.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -61,7 +63,7 @@ bool OnSomeScreen(const QRect &frame)
 
 } // namespace
 
-TFormPlayer::TFormPlayer(QWidget *parent) : QMainWindow(parent)
+TFormPlayer::TFormPlayer(QWidget *parent, const QStringList &arguments) : QMainWindow(parent)
 {
   setObjectName(QStringLiteral("FormPlayer"));
   setWindowTitle(QStringLiteral("Lumivista"));
@@ -77,7 +79,7 @@ TFormPlayer::TFormPlayer(QWidget *parent) : QMainWindow(parent)
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 
-  FormCreate();
+  FormCreate(arguments);
   FormSettings = new TFormSettings(this);
   connect(FormSettings, &TFormSettings::ThemeSelected, this, &TFormPlayer::LoadIcons);
 }
@@ -103,17 +105,20 @@ void TFormPlayer::ConnectCommands()
           [this](const QPoint &at) { PopupMenuList->popup(ListViewStreams->viewport()->mapToGlobal(at)); });
   connect(ListViewSelections, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { PopupMenuPlayList->popup(ListViewSelections->viewport()->mapToGlobal(at)); });
+  ConnectPlayback();
+  ConnectLists();
+  ConnectTransport();
   // Key preview: the window sees key presses before its controls do.
   qApp->installEventFilter(this);
 }
 
-void TFormPlayer::FormCreate()
+void TFormPlayer::FormCreate(const QStringList &arguments)
 {
   try {
     if (ScreenDPI() != DesignDPI)
       PlaceControlLabels();
-    // Files dropped from the desktop become list entries (video list or
-    // selection playlist, by where they are dropped).
+    // Qt paints every window double-buffered through its backing store.
+    // The window takes files dropped from the desktop for its lists.
     setAcceptDrops(true);
     LoadSettings();
     if (!m_splashDisabled) {
@@ -128,8 +133,7 @@ void TFormPlayer::FormCreate()
     m_libraryInitialised = Zelvo_Init(ZelvoWindow(winId())) != 0;
     if (m_libraryInitialised)
       SetRenderer(m_rendererIndex);
-    // The video list and the selection playlist are loaded from the
-    // settings folder here, then the command-line arguments are added.
+    LoadListsAndArguments(arguments);
   } catch (const std::exception &error) {
     QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(error.what()));
   }
@@ -215,14 +219,25 @@ void TFormPlayer::SaveSettings()
 
 TFormSecondaryViewer &TFormPlayer::SecondaryViewer()
 {
-  if (!FormSecondaryViewer)
+  if (!FormSecondaryViewer) {
     FormSecondaryViewer = std::make_unique<TFormSecondaryViewer>();
+    connect(FormSecondaryViewer.get(), &TFormSecondaryViewer::PauseRequested, this, &TFormPlayer::ToolButtonPauseClick);
+    connect(FormSecondaryViewer.get(), &TFormSecondaryViewer::SizeChanged, this, [this] { AdjustAspectRatio(true); });
+    connect(FormSecondaryViewer.get(), &TFormSecondaryViewer::DvdMenuCommand, this,
+            [this](int32_t action, int32_t x, int32_t y) { Zelvo_DVDChannelMenu(CurrentChannel, action, x, y); });
+  }
   return *FormSecondaryViewer;
 }
 
 void TFormPlayer::ToolButtonMuteClick()
 {
-  SetButtonImage(ToolButtonMute, ToolButtonMute->isChecked() ? IconMuteOn : IconMuteOff);
+  if (ToolButtonMute->isChecked()) {
+    SetButtonImage(ToolButtonMute, IconMuteOn);
+    Zelvo_ChannelSetAttribute(CurrentChannel, ZELVO_ATTRIB_VOLUME, 0.0f);
+  } else {
+    SetButtonImage(ToolButtonMute, IconMuteOff);
+    TrackBarVolumeChange();
+  }
 }
 
 void TFormPlayer::ToolButtonBlankClick()
@@ -258,18 +273,77 @@ void TFormPlayer::TimerSplashTimer()
 
 bool TFormPlayer::FormKeyDown(QKeyEvent *event)
 {
-  if (event->key() == Qt::Key_F1) {
+  switch (event->key()) {
+  case Qt::Key_F1:
     QDesktopServices::openUrl(QUrl(FormAbout1->HomePage));
     return true;
+  case Qt::Key_Space:
+  case Qt::Key_MediaTogglePlayPause:
+    ToolButtonPauseClick();
+    return true;
+  case Qt::Key_Left:
+    ToolButtonRewindClick();
+    return true;
+  case Qt::Key_Right:
+    ToolButtonForwardClick();
+    return true;
+  case Qt::Key_Up:
+    PlayNextVideo();
+    return true;
+  default:
+    return false;
   }
-  return false;
 }
 
 bool TFormPlayer::eventFilter(QObject *watched, QEvent *event)
 {
-  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-      static_cast<QWidget *>(watched)->window() == this && FormKeyDown(static_cast<QKeyEvent *>(event)))
-    return true;
+  auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+  if (!widget || widget->window() != this)
+    return QMainWindow::eventFilter(watched, event);
+  const bool inList = ListViewStreams->isAncestorOf(widget) || ListViewSelections->isAncestorOf(widget) ||
+                      widget == ListViewStreams || widget == ListViewSelections;
+  switch (event->type()) {
+  case QEvent::KeyPress: {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (FormKeyDown(key))
+      return true;
+    if (key->key() == Qt::Key_Delete && widget == ListViewStreams && SelectedRow(ListViewStreams) >= 0) {
+      qDeleteAll(ListViewStreams->selectedItems());
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete && widget == ListViewSelections && SelectedRow(ListViewSelections) >= 0) {
+      ClearSelectedSelections();
+      return true;
+    }
+    break;
+  }
+  case QEvent::Wheel:
+    // The lists scroll with the wheel; elsewhere it seeks.
+    if (!inList) {
+      if (static_cast<QWheelEvent *>(event)->angleDelta().y() < 0)
+        ToolButtonForwardClick();
+      else
+        ToolButtonRewindClick();
+      return true;
+    }
+    break;
+  case QEvent::MouseButtonPress:
+    if (widget == PanelVideo && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+      ToolButtonPauseClick();
+    break;
+  case QEvent::Resize:
+    if (widget == PanelContainerVideo)
+      AdjustAspectRatio(true);
+    break;
+  case QEvent::DragEnter:
+  case QEvent::DragMove:
+  case QEvent::Drop:
+    if (widget == ListViewStreams->viewport() || widget == ListViewSelections->viewport())
+      return ListDragEvent(static_cast<QTreeWidget *>(widget->parentWidget()), event);
+    break;
+  default:
+    break;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -294,8 +368,7 @@ void TFormPlayer::resizeEvent(QResizeEvent *event)
 
 void TFormPlayer::FormClose()
 {
-  // The video list and the selection playlist are saved to the settings
-  // folder here, before the settings.
+  SaveLists();
   SaveSettings();
 }
 

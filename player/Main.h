@@ -3,9 +3,12 @@
 #pragma once
 
 #include "CommonTypes.h"
+#include "PlayList.h"
+#include "zelvo.h"
 
 #include <QMainWindow>
 #include <array>
+#include <QStringList>
 #include <memory>
 
 class ImageList;
@@ -26,13 +29,16 @@ class SplitterHandle;
 class TFormAbout;
 class TFormSecondaryViewer;
 class TFormSettings;
+class TrackBar;
 
 class TFormPlayer : public QMainWindow {
   Q_OBJECT
 public:
   // Builds the window and runs the creation steps (settings, splash, icon
-  // theme, library start), then creates the settings dialog.
-  explicit TFormPlayer(QWidget *parent = nullptr);
+  // theme, library start, the two lists and the command-line arguments),
+  // then creates the settings dialog. Each argument is a media file or DVD
+  // folder for the video list; with two or more the first starts playing.
+  explicit TFormPlayer(QWidget *parent = nullptr, const QStringList &arguments = {});
   // Releases the library.
   ~TFormPlayer() override;
 
@@ -42,12 +48,12 @@ public:
   SplitterHandle *Splitter1;
   // Commands
   QWidget *PanelConteinerCommands;
-  QSlider *TrackBarVideoPlaybackPosition;
+  TrackBar *TrackBarVideoPlaybackPosition;
   QGroupBox *GroupBoxControl;
   QToolBar *ToolBar1;
   QToolButton *ToolButtonPlay, *ToolButtonPause, *ToolButtonStepBackward, *ToolButtonStepForward,
       *ToolButtonStop, *ToolButtonRewind, *ToolButtonForward, *ToolButtonBlank, *ToolButtonMute;
-  QSlider *TrackBarVolume;
+  TrackBar *TrackBarVolume;
   QLabel *LabelPlaybackPosition, *LabelPlaybackPositionValue, *LabelLength, *LabelLengthValue;
   // Lists
   QWidget *PanelConteinerLists;
@@ -73,7 +79,7 @@ public:
   ImageList *ImageListControlIcons, *ImageListStreamIcons, *ImageListPlaylistIcons;
   QTimer *TimerStatus, *TimerSubAdvance, *TimerSplash;
   TFormAbout *FormAbout1;
-  TFormSettings *FormSettings;
+  TFormSettings *FormSettings = nullptr;
   // Created on first use, then kept until the program ends.
   std::unique_ptr<TFormSecondaryViewer> FormSecondaryViewer;
 
@@ -92,6 +98,63 @@ public:
   // Renderer list index read from the settings at start.
   int RendererIndex() const { return m_rendererIndex; }
 
+  // Playback state: the one open medium and where playback stands in the
+  // list it follows. Touched on the main thread only.
+  ChannelHandle CurrentChannel = 0;
+  QString CurrentFileName; // empty whenever CurrentChannel is 0
+  TVideoList CurrentList = TVideoList::vlNone;
+  int CurrentIndex = -1;    // row of the entry playing, in CurrentList
+  int64_t SegmentEnd = -1;  // milliseconds; -1 = the whole medium
+  int LoopCounter = 0;      // repetitions of the segment already started
+  bool IsDVD = false;
+  uint32_t PanelWindowId = 0; // the library's window id of PanelVideo
+  int64_t MarkStart = 0, MarkEnd = 0; // milliseconds
+  bool SelectionsClearing = false;
+  // The selection playlist: entry i is row i of ListViewSelections.
+  TPlayList PlayList;
+
+  // Playback (MainPlayback.cpp)
+  // Opens (unless it is open already) and starts row `index` of `list`.
+  void PlayVideo(int index, TVideoList list);
+  // What follows the end of a medium or segment.
+  void PlayNextVideo();
+  void ToolButtonPlayClick();
+  void ToolButtonPauseClick();
+  void ToolButtonStopClick();
+  void TimerStatusTimer();
+  void TimerSubAdvanceTimer();
+
+  // The two lists (MainLists.cpp)
+  void AddFile(const QString &fileName);
+  void LoadVideoList(const QString &fileName);
+  void SaveVideoList(const QString &fileName);
+  void ListViewStreamsClear();
+  void AddFileToPlayList(const TPlayListItem &item);
+  bool AddVideoFileToPlayList(const QString &fileName);
+  void LoadVideoPlayList(const QString &fileName);
+  void SaveVideoPlayList(const QString &fileName);
+  void ClearSelections();
+  void ClearSelectedSelections();
+  void PlaceLoopEditor();
+  void PlaceAspectEditor();
+  // A row of `source` dropped on row `targetRow` of `target` (-1: below
+  // the last row).
+  void DropRow(QTreeWidget *source, QTreeWidget *target, int targetRow);
+  // Files dropped from the desktop, on the selection list or elsewhere.
+  void DropFiles(const QStringList &fileNames, bool onSelections);
+
+  // Transport and picture shape (MainTransport.cpp)
+  void ToolButtonRewindClick();
+  void ToolButtonForwardClick();
+  void StepFrames(int frames);
+  void TrackBarVideoPlaybackPositionChange();
+  void TrackBarVolumeChange();
+  void ButtonMarkStartClick();
+  void ButtonMarkEndClick();
+  void ButtonAddSelectionClick();
+  void ResizeVideoDisplays(TAspectMode mode);
+  void AdjustAspectRatio(bool useSubsRatio);
+
   // Handlers
   void ToolButtonMuteClick();
   void ToolButtonBlankClick();
@@ -109,6 +172,7 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
 private:
   // MainLayout.cpp
@@ -120,11 +184,24 @@ private:
   void PlaceControlLabels();
   void PlaceValueLabels();
 
-  void FormCreate();
+  void FormCreate(const QStringList &arguments);
   void FormClose();
   void ApplyControlIcons();
   void SetButtonImage(QToolButton *button, int imageIndex);
   void ConnectCommands();
+  void ConnectPlayback();
+  void ConnectLists();
+  void ConnectTransport();
+  void ShowOpenError(const QString &fileName);
+  // A drag over or a drop on a list's viewport; true when handled.
+  bool ListDragEvent(QTreeWidget *list, QEvent *event);
+  // The first selected row of a list, or -1.
+  static int SelectedRow(const QTreeWidget *list);
+  bool LoopAtEnd() const;
+  // Start: the two list files from the settings folder, then the
+  // command-line arguments. Close: the two list files saved there.
+  void LoadListsAndArguments(const QStringList &arguments);
+  void SaveLists();
 
   int m_rendererIndex = 1;
   QString m_themeName;

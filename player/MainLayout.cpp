@@ -6,7 +6,9 @@
 #include "FormAboutDefs.h"
 #include "IconTheme.h"
 #include "ImageList.h"
+#include "ListRows.h"
 #include "SplitterHandle.h"
+#include "TrackBar.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -40,11 +42,6 @@ void MakeBlack(QWidget *widget)
   palette.setColor(QPalette::Window, Qt::black);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
-}
-
-QRect Scaled(int left, int top, int width, int height)
-{
-  return QRect(ScaleDPI(left), ScaleDPI(top), ScaleDPI(width), ScaleDPI(height));
 }
 
 int RightEdge(const QWidget *widget) { return widget->x() + widget->width(); }
@@ -116,7 +113,7 @@ void TFormPlayer::CreateControls()
                     "Splitter1");
   Splitter1->setFixedHeight(ScaleDPI(4));
 
-  TrackBarVideoPlaybackPosition = Named(new QSlider(Qt::Horizontal, PanelConteinerCommands),
+  TrackBarVideoPlaybackPosition = Named(new TrackBar(PanelConteinerCommands),
                                         "TrackBarVideoPlaybackPosition");
   TrackBarVideoPlaybackPosition->setFixedHeight(ScaleDPI(40));
   TrackBarVideoPlaybackPosition->setTickPosition(QSlider::TicksBothSides);
@@ -190,14 +187,14 @@ void TFormPlayer::CreateControlGroup(QWidget *parent)
     ToolBar1->addWidget(button);
     *design.Button = button;
   }
-  ToolBar1->setGeometry(Scaled(8, 18, 9 * 39, 38));
+  ToolBar1->setGeometry(QRect(QPoint(ScaleDPI(8), ScaleDPI(18)), ToolBar1->sizeHint()));
 
-  TrackBarVolume = Named(new QSlider(Qt::Horizontal, parent), "TrackBarVolume");
+  TrackBarVolume = Named(new TrackBar(parent), "TrackBarVolume");
   TrackBarVolume->setToolTip(QStringLiteral("Set volume."));
   TrackBarVolume->setRange(0, 100);
   TrackBarVolume->setTickInterval(5);
   TrackBarVolume->setTickPosition(QSlider::TicksBothSides);
-  TrackBarVolume->setGeometry(Scaled(8 + 9 * 39 + 6, 18, 100, 38));
+  TrackBarVolume->setGeometry(RightEdge(ToolBar1) + ScaleDPI(6), ScaleDPI(18), ScaleDPI(100), ScaleDPI(38));
 
   LabelPlaybackPosition = Named(new QLabel(QStringLiteral("Position:"), parent), "LabelPlaybackPosition");
   LabelLength = Named(new QLabel(QStringLiteral("Length:"), parent), "LabelLength");
@@ -253,9 +250,7 @@ void TFormPlayer::CreateLists(QWidget *parent)
   SpinEditSelectionLoop->hide();
   ComboBoxSelectionAspectRatio =
       Named(new QComboBox(ListViewSelections->viewport()), "ComboBoxSelectionAspectRatio");
-  ComboBoxSelectionAspectRatio->addItem(QStringLiteral("Default"));
-  for (int mode = 0; mode < AspectModeCount; ++mode)
-    ComboBoxSelectionAspectRatio->addItem(AspectModeCaption(TAspectMode(mode)));
+  ComboBoxSelectionAspectRatio->addItems(AspectRatioTexts());
   ComboBoxSelectionAspectRatio->hide();
 
   auto *groupLayout = new QVBoxLayout(GroupBoxPlayList);

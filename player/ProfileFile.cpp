@@ -100,7 +100,7 @@ bool ProfileFile::Save(const QString &fileName, QString *error) const
 int ProfileFile::FindSection(const QString &section) const
 {
   for (size_t i = 0; i < m_lines.size(); ++i)
-    if (m_lines[i].kind == Line::Section && SameName(m_lines[i].name, section))
+    if (m_lines[i].kind == Line::Section && m_lines[i].name.compare(section, m_sectionCase) == 0)
       return static_cast<int>(i);
   return -1;
 }

@@ -46,6 +46,11 @@ public:
   void WriteInteger(const QString &section, const QString &key, int value);
   void WriteBool(const QString &section, const QString &key, bool value);
 
+  // Section names are compared without regard to case unless set
+  // otherwise; files whose section names are file names on a file system
+  // that tells case apart need Qt::CaseSensitive.
+  void SetSectionNameCase(Qt::CaseSensitivity sensitivity) { m_sectionCase = sensitivity; }
+
   // Names of all sections, in file order.
   QStringList SectionNames() const;
   // The key lines of the first section of that name, in file order, each
@@ -70,4 +75,5 @@ private:
   const Line *FindValue(const QString &section, const QString &key) const;
 
   std::vector<Line> m_lines;
+  Qt::CaseSensitivity m_sectionCase = Qt::CaseInsensitive;
 };

@@ -29,7 +29,7 @@ int main(int argc, char **argv)
   FreeImageLibrary().Load();
   int result = 0;
   {
-    TFormPlayer FormPlayer;
+    TFormPlayer FormPlayer(nullptr, QApplication::arguments().mid(1));
     const TerminationSignals termination([&FormPlayer] { FormPlayer.Exit1Click(); });
     FormPlayer.show();
     FormPlayer.activateWindow();

@@ -38,6 +38,11 @@ class CAudioRenderer {
   int32_t sample_rate = 0;
   int32_t bits_per_sample = 0;
   uint8_t extensible = 0;
+
+ protected:
+  // Fills the connected format from the caps negotiated on the renderer's
+  // input pad "sink"; leaves it as it is while nothing was negotiated.
+  void RecordConnectedFormat(GstElement *renderer);
 };
 
 }  // namespace zelvo

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "audio/audio_devices.h"
+#include "audio/audio_output_bin.h"
 #include "frame/library_state.h"
 
 namespace zelvo {
@@ -15,39 +18,66 @@ int32_t VolumeToCentibels(int32_t volume) {
   return int32_t(std::log(double(volume) * 100.0) * 1085.73 - 10000.0);
 }
 
+double CentibelsToGain(int32_t centibels) { return std::pow(10.0, centibels / 2000.0); }
+
+// The balance is the attenuation of the other side in hundredths of a
+// decibel (negative: the right side is quieter). The balance stage keeps
+// one side and scales the other by 1 - |panorama|.
+float BalanceToPanorama(int32_t balance) {
+  const double other = CentibelsToGain(-std::abs(balance));
+  return float(balance < 0 ? other - 1.0 : 1.0 - other);
+}
+
+GstElement *Stage(const platform::ElementRef &renderer, const char *name) {
+  return renderer ? gst_bin_get_by_name(GST_BIN(renderer.get()), name) : nullptr;
+}
+
 }  // namespace
 
-// The sound device is the platform's default output until a device is
-// chosen by its position in the list of audio renderers.
-int32_t CDirectShowRenderer::Attach(Channel *, platform::Graph *, uint32_t) { return 0; }
+int32_t CDirectShowRenderer::Attach(Channel *, platform::Graph *graph, uint32_t device) {
+  if (device == ZELVO_AUDIO_DEFAULT_DEVICE) return 0;
+  const std::vector<DeviceRef> devices = ListAudioRenderers();
+  if (device == 0 || device > devices.size()) return 1;
+  GstDevice *chosen = devices[device - 1].get();
+  gchar *name = gst_device_get_display_name(chosen);
+  GstElement *bin = MakeAudioOutputBin(name, gst_device_create_element(chosen, nullptr));
+  const std::string graph_name = name ? name : "Audio Device";
+  g_free(name);
+  if (!bin) return 1;
+  platform::ElementRef held = platform::ElementRef::Share(bin);
+  if (Failed(graph->AddFilter(bin, graph_name))) return 1;
+  renderer_ = std::move(held);
+  return 0;
+}
 
 int32_t CDirectShowRenderer::CompleteGraph(platform::Graph *graph) {
-  renderer_ = graph->FindFilterByName(platform::kDefaultAudioRendererName);
-  return renderer_ ? 0 : 1;
+  platform::ElementRef found = graph->FindFilterByName(platform::kDefaultAudioRendererName);
+  if (found && !renderer_) renderer_ = found;
+  RecordConnectedFormat(renderer_.get());
+  return found ? 0 : 1;
 }
 
 bool CDirectShowRenderer::SetVolume(int32_t requested) {
-  GstElement *stage = renderer_ ? gst_bin_get_by_name(GST_BIN(renderer_.get()), "volume") : nullptr;
+  GstElement *stage = Stage(renderer_, kVolumeStageName);
   if (!stage) {
     StoreError(ZELVO_ERROR_NOAUDIO);
     return false;
   }
   volume = std::clamp(requested, 1, 100);
-  const int32_t centibels = requested <= 0 ? -10000 : VolumeToCentibels(volume);
-  const double linear = requested <= 0 ? 0.0 : std::pow(10.0, centibels / 2000.0);
-  g_object_set(stage, "volume", linear, nullptr);
+  const double gain = requested <= 0 ? 0.0 : CentibelsToGain(VolumeToCentibels(volume));
+  g_object_set(stage, "volume", gain, nullptr);
   gst_object_unref(stage);
   return true;
 }
 
 bool CDirectShowRenderer::SetBalance(int32_t requested) {
-  GstElement *stage = renderer_ ? gst_bin_get_by_name(GST_BIN(renderer_.get()), "balance") : nullptr;
+  GstElement *stage = Stage(renderer_, kBalanceStageName);
   if (!stage) {
     StoreError(ZELVO_ERROR_NOAUDIO);
     return false;
   }
   balance = std::clamp(requested, -10000, 10000);
-  g_object_set(stage, "panorama", float(balance) / 10000.0f, nullptr);
+  g_object_set(stage, "panorama", BalanceToPanorama(balance), nullptr);
   gst_object_unref(stage);
   return true;
 }

@@ -1,5 +1,7 @@
-// CDirectShowRenderer: the audio output of ordinary channels, the graph's
-// default audio renderer ("Default Audio Device") or a chosen device.
+// CDirectShowRenderer: the audio output of ordinary channels. Its volume
+// control is the volume and balance stages of an output bin: the device the
+// channel's configuration names (added before rendering, so the audio is
+// routed to it) or else the graph's default audio renderer.
 #pragma once
 
 #include "audio/audio_renderer.h"
@@ -13,11 +15,18 @@ class CDirectShowRenderer : public CAudioRenderer {
   int32_t GetVolume() const override { return volume; }
   bool SetBalance(int32_t balance) override;
   int32_t GetBalance() const override { return balance; }
+  // A device number other than ZELVO_AUDIO_DEFAULT_DEVICE adds that audio
+  // renderer (1-based, ListAudioRenderers order) under its display name;
+  // 1 when there is no such device.
   int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
+  // Takes the default audio renderer's stages unless a device is held, and
+  // reads the format the held renderer was connected with. 1 when the
+  // graph has no default audio renderer.
   int32_t CompleteGraph(platform::Graph *graph) override;
   uint32_t ReadData(void *, uint32_t) override { return 0; }
 
  private:
+  // The output bin whose stages are this controller's volume control.
   platform::ElementRef renderer_;
 };
 

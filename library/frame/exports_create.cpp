@@ -2,8 +2,25 @@
 // through the common creation frame.
 #include "frame/create_channel.h"
 #include "frame/text_argument.h"
+#include "sources/plugin_registry.h"
 
 using namespace zelvo;
+
+namespace {
+
+// CreateChannel for the file-opening exports: a file whose channel cannot
+// be built goes to the stream plug-ins with the caller's name as passed,
+// and their handle (or 0) is the result.
+template <class Build>
+ChannelHandle CreateOrAskStreamPlugins(const void *name, ZelvoWindow owner, uint32_t flags, Build build) {
+  bool built = true;
+  const ChannelHandle handle = CreateChannel(owner, flags, [&](Channel &c) { return built = build(c); });
+  if (handle || built) return handle;
+  const std::shared_ptr<PluginRegistry> plugins = PluginRegistry::Current();
+  return plugins ? plugins->CreateStream(name, owner ? owner : Library().default_owner, flags) : 0;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -13,7 +30,7 @@ ChannelHandle Zelvo_StreamCreateFile(const void *name, uintptr_t, ZelvoWindow ow
     return 0;
   }
   if (!name) return 0;
-  return CreateChannel(owner, flags, [&](Channel &c) {
+  return CreateOrAskStreamPlugins(name, owner, flags, [&](Channel &c) {
     const auto text = TextArgument(name, flags);
     return text && c.BuildFile(*text);
   });
@@ -27,7 +44,7 @@ ChannelHandle Zelvo_StreamCreateOwnRenderer(const void *name, const OwnRendererC
   }
   if (!name) return 0;
   flags |= ZELVO_VIDEO_PROCESSING;
-  return CreateChannel(Library().default_owner, flags, [&](Channel &c) {
+  return CreateOrAskStreamPlugins(name, Library().default_owner, flags, [&](Channel &c) {
     const auto text = TextArgument(name, flags);
     return text && c.BuildOwnRenderer(*text, callbacks, user);
   });

@@ -8,6 +8,7 @@
 #include "frame/library_state.h"
 #include "frame/library_classes.h"
 #include "platform/x11.h"
+#include "sources/plugin_registry.h"
 
 using namespace zelvo;
 
@@ -40,6 +41,7 @@ uint32_t Zelvo_Free(void) {
   StoreError(ZELVO_OK);
   // Newest first, each torn down before it is destroyed.
   for (auto &channel : ChannelRegistry::Instance().TakeAll()) channel->Teardown();
+  PluginRegistry::Destroy();
   return 1;
 }
 

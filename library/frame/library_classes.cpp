@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include "audio/time_machine.h"
+#include "audio/zelvo_audio_dec.h"
 #include "platform/class_registry.h"
 #include "video/video_processor.h"
 #include "video/video_renderer.h"
@@ -22,9 +23,11 @@ void RegisterLibraryClasses() {
   static gsize once = 0;
   if (!g_once_init_enter(&once)) return;
   RegisterTimeMachine();
+  RegisterAudioDecoder();
   RegisterVideoProcessor();
   RegisterVideoElements();
   RegisterFactoryClass(kTimeMachineClassId, kTimeMachineFactory);
+  RegisterFactoryClass(kAudioDecoderClassId, kAudioDecoderFactory);
   RegisterFactoryClass(kVideoProcessorClassId, kVideoProcessorFactory);
   g_once_init_leave(&once, 1);
 }

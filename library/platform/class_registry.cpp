@@ -85,7 +85,7 @@ GstElement *CreateInstance(const ClassId &id) {
     auto it = Registered().find(id);
     if (it != Registered().end()) return it->second();
   }
-  GList *factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_ANY, GST_RANK_NONE);
+  GList *factories = gst_registry_get_feature_list(gst_registry_get(), GST_TYPE_ELEMENT_FACTORY);
   GstElement *element = nullptr;
   for (GList *l = factories; l && !element; l = l->next) {
     auto *factory = GST_ELEMENT_FACTORY(l->data);

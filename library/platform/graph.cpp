@@ -57,7 +57,9 @@ Graph::~Graph() {
 
 Status Graph::AddFilter(GstElement *filter, std::string_view name) {
   if (!filter) return E_POINTER;
-  gst_object_ref_sink(filter);
+  // From here on the graph holds the caller's reference (a floating one is
+  // sunk first), handed to the pipeline below.
+  if (g_object_is_floating(filter)) gst_object_ref_sink(filter);
   std::string unique(name);
   Status result = S_OK;
   for (int n = 1; HasChild(GST_BIN(pipeline_), unique); ++n) {
@@ -255,6 +257,8 @@ GstBusSyncReply Graph::OnBusMessage(GstBus *, GstMessage *message, gpointer self
     default:
       break;
   }
+  // A handler that drops a message owns it.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_output_bin.h"
 #include "platform/graph.h"
 #include "platform/graph_internal.h"
+#include "platform/x11.h"
 
 GST_DEBUG_CATEGORY_EXTERN(zelvo_graph_debug);
 #define GST_CAT_DEFAULT zelvo_graph_debug
@@ -388,31 +390,17 @@ Status Graph::LinkWithConverters(GstPad *output, GstPad *input, bool video) {
 
 GstElement *Graph::MakeDefaultRenderer(bool video) {
   if (video) {
-    GstElement *sink = gst_element_factory_make("autovideosink", kDefaultVideoRendererName);
+    // A window of its own on the X display; without a display the stream is
+    // consumed at its pace and shown nowhere (other video sinks the platform
+    // may rank higher, framebuffer ones among them, are not safe to start
+    // inside a desktop program).
+    if (X11Available()) return gst_element_factory_make("ximagesink", kDefaultVideoRendererName);
+    GstElement *sink = gst_element_factory_make("fakesink", kDefaultVideoRendererName);
+    if (sink) g_object_set(sink, "sync", TRUE, nullptr);
     return sink;
   }
   // The platform's audio output behind a volume and a balance stage.
-  GstElement *bin = gst_bin_new(kDefaultAudioRendererName);
-  GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
-  GstElement *resample = gst_element_factory_make("audioresample", nullptr);
-  GstElement *volume = gst_element_factory_make("volume", "volume");
-  GstElement *balance = gst_element_factory_make("audiopanorama", "balance");
-  GstElement *sink = gst_element_factory_make("autoaudiosink", nullptr);
-  if (!convert || !resample || !volume || !balance || !sink) {
-    for (GstElement *e : {convert, resample, volume, balance, sink})
-      if (e) gst_object_unref(gst_object_ref_sink(e));
-    gst_object_unref(gst_object_ref_sink(bin));
-    return nullptr;
-  }
-  // Balance attenuates one side and leaves the other as it is (the
-  // "simple" method); the stage works in stereo.
-  g_object_set(balance, "method", 1, nullptr);
-  gst_bin_add_many(GST_BIN(bin), convert, resample, volume, balance, sink, nullptr);
-  gst_element_link_many(convert, resample, volume, balance, sink, nullptr);
-  GstPad *target = gst_element_get_static_pad(convert, "sink");
-  gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
-  gst_object_unref(target);
-  return bin;
+  return MakeAudioOutputBin(kDefaultAudioRendererName, gst_element_factory_make("autoaudiosink", nullptr));
 }
 
 bool Graph::RecordRenderError(const char *message) {

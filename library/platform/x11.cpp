@@ -14,7 +14,6 @@
 // the library's gets all errors itself.
 #include "platform/x11.h"
 
-#include "video/x11_fullscreen.h"
 
 #include <X11/Xlib.h>
 
@@ -94,7 +93,9 @@ void MoveChildWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int3
   Display *display = SharedDisplay();
   if (!display || !window) return;
   XMoveResizeWindow(display, window, x, y, Extent(width), Extent(height));
-  XFlush(display);
+  // Synchronous, so that a sink asked for the window's size next (on its
+  // own connection) finds the new one.
+  XSync(display, False);
 }
 
 void ReparentChildWindow(uintptr_t window, uintptr_t parent) {
@@ -105,7 +106,7 @@ void ReparentChildWindow(uintptr_t window, uintptr_t parent) {
   XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
   XReparentWindow(display, window, parent, 0, 0);
   XMapWindow(display, window);
-  XFlush(display);
+  XSync(display, False);
 }
 
 bool CoverScreen(uintptr_t window, Rect *screen) {

@@ -23,6 +23,11 @@ uintptr_t CreateChildWindow(uintptr_t parent, int32_t x, int32_t y, int32_t widt
 void MoveChildWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height);
 void ReparentChildWindow(uintptr_t window, uintptr_t parent);
 void DestroyChildWindow(uintptr_t window);
+// Lifts `window` out of its parent so that it covers the whole screen above
+// the other windows (no window manager decoration); *screen receives the
+// screen's rectangle. ReparentChildWindow puts it back. False without a
+// display or for a window that does not exist.
+bool CoverScreen(uintptr_t window, Rect *screen);
 // The window the desktop reports as active; 0 when none or no display.
 uintptr_t ActiveWindow();
 // Flushes the library's requests to the server.

@@ -28,10 +28,7 @@ GstStaticPadTemplate sink_template =
     GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
                             GST_STATIC_CAPS("video/x-raw(ANY)"));
 
-// Processing: the base class has already waited for the frame's time.
-GstFlowReturn c_null_u_video_renderer_show_frame(GstVideoSink *sink, GstBuffer *buffer) {
-  return GST_FLOW_OK;
-}
+GstFlowReturn c_null_u_video_renderer_show_frame(GstVideoSink *sink, GstBuffer *buffer);
 
 void c_null_u_video_renderer_class_init(CNullUVideoRendererClass *klass) {
   GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
@@ -44,6 +41,11 @@ void c_null_u_video_renderer_class_init(CNullUVideoRendererClass *klass) {
 
 void c_null_u_video_renderer_init(CNullUVideoRenderer *self) {
   gst_base_sink_set_sync(GST_BASE_SINK(self), TRUE);
+}
+
+// Processing: the base class has already waited for the frame's time.
+GstFlowReturn c_null_u_video_renderer_show_frame(GstVideoSink *sink, GstBuffer *buffer) {
+  return GST_FLOW_OK;
 }
 
 }  // namespace

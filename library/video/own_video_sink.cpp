@@ -40,6 +40,38 @@ G_DEFINE_TYPE(COwnVideoRenderer, c_own_video_renderer, GST_TYPE_VIDEO_SINK)
 
 #define OWN_VIDEO_RENDERER(object) (reinterpret_cast<COwnVideoRenderer *>(object))
 
+GstCaps *c_own_video_renderer_get_caps(GstBaseSink *sink, GstCaps *filter);
+gboolean c_own_video_renderer_query(GstBaseSink *sink, GstQuery *query);
+void c_own_video_renderer_constructed(GObject *object);
+GstFlowReturn c_own_video_renderer_show_frame(GstVideoSink *sink, GstBuffer *buffer);
+void c_own_video_renderer_finalize(GObject *object);
+
+void c_own_video_renderer_class_init(COwnVideoRendererClass *klass) {
+  GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
+  // Raw video in the formats a VideoFormatCode names, nothing else.
+  gchar *formats = g_strdup_printf("video/x-raw, format = (string) %s, width = (int) [ 1, max ], "
+                                   "height = (int) [ 1, max ], framerate = (fraction) [ 0, max ]",
+                                   VideoFormatCodeCapsFormats().c_str());
+  GstCaps *caps = gst_caps_from_string(formats);
+  g_free(formats);
+  gst_element_class_add_pad_template(element_class,
+                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
+  gst_caps_unref(caps);
+  gst_element_class_set_static_metadata(element_class, "Video Renderer", "Sink/Video",
+                                        "Hands every video frame to the caller's callbacks",
+                                        "Zelvo");
+  G_OBJECT_CLASS(klass)->constructed = c_own_video_renderer_constructed;
+  G_OBJECT_CLASS(klass)->finalize = c_own_video_renderer_finalize;
+  GST_BASE_SINK_CLASS(klass)->get_caps = c_own_video_renderer_get_caps;
+  GST_BASE_SINK_CLASS(klass)->query = c_own_video_renderer_query;
+  GST_VIDEO_SINK_CLASS(klass)->show_frame = c_own_video_renderer_show_frame;
+}
+
+void c_own_video_renderer_init(COwnVideoRenderer *self) {
+  self->lock = new std::mutex;
+  gst_base_sink_set_sync(GST_BASE_SINK(self), TRUE);
+}
+
 bool Complete(const OwnRendererCallbacks *callbacks) {
   return callbacks && callbacks->OnClose && callbacks->OnFrame && callbacks->OnFormat;
 }
@@ -93,6 +125,28 @@ GstCaps *c_own_video_renderer_get_caps(GstBaseSink *sink, GstCaps *filter) {
   return accepted;
 }
 
+// A format is accepted when the caller takes it (the default accept-caps
+// check would look at the open formats of a caps query only).
+gboolean c_own_video_renderer_query(GstBaseSink *sink, GstQuery *query) {
+  if (GST_QUERY_TYPE(query) != GST_QUERY_ACCEPT_CAPS)
+    return GST_BASE_SINK_CLASS(c_own_video_renderer_parent_class)->query(sink, query);
+  GstCaps *caps = nullptr;
+  gst_query_parse_accept_caps(query, &caps);
+  GstCaps *accepted = c_own_video_renderer_get_caps(sink, caps);
+  gst_query_set_accept_caps_result(query, !gst_caps_is_empty(accepted) &&
+                                              gst_caps_is_subset(caps, accepted));
+  gst_caps_unref(accepted);
+  return TRUE;
+}
+
+// Each frame goes to OnFrame once, when its time comes; the frame that
+// prerolls a pause is not handed over early. (A construct property: it can
+// only be changed once construction has set its default.)
+void c_own_video_renderer_constructed(GObject *object) {
+  G_OBJECT_CLASS(c_own_video_renderer_parent_class)->constructed(object);
+  g_object_set(object, "show-preroll-frame", FALSE, nullptr);
+}
+
 // --- processing -------------------------------------------------------------
 
 GstFlowReturn c_own_video_renderer_show_frame(GstVideoSink *sink, GstBuffer *buffer) {
@@ -115,30 +169,6 @@ void c_own_video_renderer_finalize(GObject *object) {
   if (self->callbacks && self->callbacks->OnClose) self->callbacks->OnClose(self->user);
   delete self->lock;
   G_OBJECT_CLASS(c_own_video_renderer_parent_class)->finalize(object);
-}
-
-void c_own_video_renderer_class_init(COwnVideoRendererClass *klass) {
-  GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
-  // Raw video in the formats a VideoFormatCode names, nothing else.
-  gchar *formats = g_strdup_printf("video/x-raw, format = (string) %s, width = (int) [ 1, max ], "
-                                   "height = (int) [ 1, max ], framerate = (fraction) [ 0, max ]",
-                                   VideoFormatCodeCapsFormats());
-  GstCaps *caps = gst_caps_from_string(formats);
-  g_free(formats);
-  gst_element_class_add_pad_template(element_class,
-                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
-  gst_caps_unref(caps);
-  gst_element_class_set_static_metadata(element_class, "Video Renderer", "Sink/Video",
-                                        "Hands every video frame to the caller's callbacks",
-                                        "Zelvo");
-  G_OBJECT_CLASS(klass)->finalize = c_own_video_renderer_finalize;
-  GST_BASE_SINK_CLASS(klass)->get_caps = c_own_video_renderer_get_caps;
-  GST_VIDEO_SINK_CLASS(klass)->show_frame = c_own_video_renderer_show_frame;
-}
-
-void c_own_video_renderer_init(COwnVideoRenderer *self) {
-  self->lock = new std::mutex;
-  gst_base_sink_set_sync(GST_BASE_SINK(self), TRUE);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ Status RendererBase::Create(platform::Graph *graph, uintptr_t window, GstPad *up
   platform::ElementRef filter;
   if (Status status = MakeFilter(window, &filter); Failed(status)) return status;
   // The graph takes a reference of its own; ours stays with the renderer.
-  if (Status status = graph->AddFilter(filter.get(), name); Failed(status)) return status;
+  if (Status status = graph->AddFilter(GST_ELEMENT(gst_object_ref(filter.get())), name); Failed(status))
+    return status;
   filter_ = std::move(filter);
   name_ = GST_OBJECT_NAME(filter_.get());
   filter_name = name_.c_str();

@@ -1,6 +1,7 @@
 #include "video/video_format_code.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace zelvo {
 namespace {
@@ -45,14 +46,14 @@ VideoFormatCode VideoFormatCodeOf(GstVideoFormat format) {
   return entry ? entry->code : 0;
 }
 
-GstVideoFormat GstFormatOfCode(VideoFormatCode code) {
-  for (const FormatEntry &entry : kFormats)
-    if (entry.code == code) return entry.format;
-  return GST_VIDEO_FORMAT_UNKNOWN;
-}
-
-const char *VideoFormatCodeCapsFormats() {
-  return "{ BGR, BGRx, YUY2, I420, YVU9, YV12, NV12, UYVY }";
+std::string VideoFormatCodeCapsFormats() {
+  std::string list;
+  for (const FormatEntry &entry : kFormats) {
+    if (EntryOf(entry.format) != &entry) continue;  // YUY2 once
+    list += list.empty() ? "{ " : ", ";
+    list += gst_video_format_to_string(entry.format);
+  }
+  return list + " }";
 }
 
 ZelvoBitmapInfoHeader BitmapInfoHeaderOf(GstVideoFormat format, int32_t width, int32_t height) {

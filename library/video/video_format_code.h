@@ -5,6 +5,8 @@
 
 #include <gst/video/video.h>
 
+#include <string>
+
 #include "zelvo.h"
 
 namespace zelvo {
@@ -12,10 +14,8 @@ namespace zelvo {
 // The code of a raw video format; 0 for a format outside the table. YUY2
 // gets ZELVO_VIDEO_FORMAT_YUY2 (YUYV names the same layout).
 VideoFormatCode VideoFormatCodeOf(GstVideoFormat format);
-// The GStreamer format of a code; GST_VIDEO_FORMAT_UNKNOWN for others.
-GstVideoFormat GstFormatOfCode(VideoFormatCode code);
-// The formats of the table in code order, as a caps "format" list.
-const char *VideoFormatCodeCapsFormats();
+// The formats of the table, as a caps "format" list ("{ BGR, BGRx, ... }").
+std::string VideoFormatCodeCapsFormats();
 
 // Describes `width` x `height` frames of `format` as GStreamer lays them out
 // (rows top first, so biHeight is negative).

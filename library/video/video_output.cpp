@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "video/x11_fullscreen.h"
 
 namespace zelvo {
 namespace {
@@ -71,13 +70,16 @@ Status VideoOutput::MakeSoftwareFilter(Fit fit) {
   // Letter-boxing is scaling to the largest size of the picture's shape
   // that fits, with black borders; otherwise the picture fills the area.
   g_object_set(convert, "add-borders", fit == Fit::LetterBox, nullptr);
+  // A new size may be set while a frame of the old one is on its way; that
+  // one still passes instead of stopping the stream.
+  gst_util_set_object_arg(G_OBJECT(size), "caps-change-mode", "delayed");
   // The sink leaves the host's input alone: pointer and key events go on to
   // the host's window.
   g_object_set(sink, "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
-  sink_ = platform::ElementRef::Share(sink);
-  size_filter_ = size;
   filter_ = platform::ElementRef::Adopt(
       GST_ELEMENT(gst_object_ref_sink(MakeSoftwareBin(convert, size, sink))));
+  sink_ = platform::ElementRef::Share(sink);
+  size_filter_ = size;
   return S_OK;
 }
 
@@ -152,12 +154,12 @@ Status VideoOutput::SetFullscreen(bool on) {
     if (!platform::CoverScreen(child_, &screen)) return E_FAIL;
     fullscreen_ = true;
     FitFrames(screen.width(), screen.height());
+    Expose();
   } else {
     fullscreen_ = false;
     platform::ReparentChildWindow(child_, window_);
     Place(area_);
   }
-  Expose();
   return S_OK;
 }
 

@@ -32,8 +32,6 @@ class VideoOutput {
 
   // The filter to add to the graph: a bin or a sink with one "sink" input.
   GstElement *filter() const { return filter_.get(); }
-  uintptr_t window() const { return window_; }
-  const platform::Rect &area() const { return area_; }
 
   // Draws into `window` from now on; 0 is ignored. Until a window is given
   // the sink opens a top-level window of its own.

@@ -11,6 +11,7 @@
 #include "SecondaryDisplay.h"
 #include "Settings.h"
 #include "SplitterHandle.h"
+#include "TrackBar.h"
 #include "zelvo.h"
 
 #include <QActionGroup>
@@ -370,8 +371,8 @@ void TestMainWindow::restartReadsEverythingBack()
   QCOMPARE(player->GroupBoxPlayList->height(), 150);
   QCOMPARE(player->PanelConteinerCommands->height(), 380);
   QCOMPARE(player->RendererIndex(), 4);
-  if (player->LibraryInitialised())
-    QCOMPARE(Zelvo_GetConfig(ZELVO_CONFIG_VIDEO_RENDERER), 5u); // "EVR"
+  QVERIFY(player->LibraryInitialised());
+  QCOMPARE(Zelvo_GetConfig(ZELVO_CONFIG_VIDEO_RENDERER), 5u); // "EVR"
   QVERIFY(!player->FormAbout1->Window()); // splash disabled
   // The stored theme is the one on the buttons.
   ImageList amber(32, 32, nullptr);

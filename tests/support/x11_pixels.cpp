@@ -102,13 +102,16 @@ std::vector<ChildGeometry> ChildWindows(uintptr_t window) {
   unsigned int count = 0;
   XSync(display, False);
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return result;
+  const long input = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
+                     PointerMotionMask;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+    const bool takes_input = (attributes.all_event_masks & input) != 0 ||
+                             (attributes.do_not_propagate_mask & input) != 0;
     result.push_back(ChildGeometry{children[i], attributes.x, attributes.y, attributes.width,
                                    attributes.height, attributes.map_state == IsViewable,
-                                   attributes.all_event_masks,
-                                   attributes.do_not_propagate_mask});
+                                   takes_input});
   }
   if (children) XFree(children);
   return result;

@@ -43,8 +43,9 @@ struct ChildGeometry {
   uintptr_t id = 0;
   int x = 0, y = 0, width = 0, height = 0;
   bool viewable = false;
-  long all_event_masks = 0;       // the union of all clients' selections
-  long do_not_propagate_mask = 0;
+  // Some client selected pointer or key events on the window, or the window
+  // keeps them from its parent: either way they never reach the parent.
+  bool takes_input = false;
 };
 std::vector<ChildGeometry> ChildWindows(uintptr_t window);
 

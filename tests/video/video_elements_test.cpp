@@ -66,14 +66,14 @@ class VideoElementsTest : public ::testing::Test {
   // "filesrc ! decodebin ! videoconvert ! <factory>". A callback renderer
   // gets its callbacks before it is linked, as the channel does.
   GstElement *Launch(const std::string &media, const char *factory,
-                     const Recorder *recorder = nullptr, bool sync = true) {
+                     bool callbacks = false, bool sync = true) {
     const std::string description =
         "filesrc location=\"" + test::MediaPath(media) + "\" ! decodebin ! videoconvert name=convert";
     pipeline_ = gst_parse_launch(description.c_str(), nullptr);
     sink_ = gst_element_factory_make(factory, nullptr);
     if (!pipeline_ || !sink_) return nullptr;
-    if (recorder)
-      OwnVideoRendererSetCallbacks(sink_, &kCallbacks, reinterpret_cast<uintptr_t>(recorder));
+    if (callbacks)
+      OwnVideoRendererSetCallbacks(sink_, &kCallbacks, reinterpret_cast<uintptr_t>(&recorder_));
     g_object_set(sink_, "sync", sync, nullptr);
     gst_bin_add(GST_BIN(pipeline_), sink_);
     GstElement *convert = gst_bin_get_by_name(GST_BIN(pipeline_), "convert");
@@ -94,6 +94,9 @@ class VideoElementsTest : public ::testing::Test {
     if (elapsed_us) *elapsed_us = g_get_monotonic_time() - start;
     return ended;
   }
+  // Outlives the pipeline, whose callback renderer reports to it until the
+  // pipeline is gone.
+  Recorder recorder_;
   GstElement *pipeline_ = nullptr;
   GstElement *sink_ = nullptr;  // owned by the pipeline
 };
@@ -133,16 +136,15 @@ class OwnRendererFormatTest : public VideoElementsTest,
 // clip, each the size of one frame in that layout, described by the header.
 TEST_P(OwnRendererFormatTest, DeliversOnlyTheAcceptedFormat) {
   const FormatCase c = GetParam();
-  Recorder recorder;
-  recorder.accept = {c.code};
-  ASSERT_NE(Launch("quadrants.mp4", kOwnVideoRendererFactory, &recorder, false), nullptr);
+  recorder_.accept = {c.code};
+  ASSERT_NE(Launch("quadrants.mp4", kOwnVideoRendererFactory, true, false), nullptr);
   ASSERT_TRUE(PlayToEnd(20));
 
-  std::lock_guard guard(recorder.lock);
-  EXPECT_EQ(recorder.frame_lengths.size(), 100u);
-  for (int32_t length : recorder.frame_lengths) ASSERT_EQ(length, c.frame_bytes);
-  ASSERT_FALSE(recorder.accepted_headers.empty());
-  const ZelvoBitmapInfoHeader &header = recorder.accepted_headers.back();
+  std::lock_guard guard(recorder_.lock);
+  EXPECT_EQ(recorder_.frame_lengths.size(), 100u);
+  for (int32_t length : recorder_.frame_lengths) ASSERT_EQ(length, c.frame_bytes);
+  ASSERT_FALSE(recorder_.accepted_headers.empty());
+  const ZelvoBitmapInfoHeader &header = recorder_.accepted_headers.back();
   EXPECT_EQ(header.biSize, 40u);
   EXPECT_EQ(header.biWidth, 320);
   EXPECT_EQ(header.biHeight, -240);  // rows top first
@@ -167,24 +169,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(VideoElementsTest, OwnRendererClosesOnceAfterTheLastFrame) {
-  Recorder recorder;
-  recorder.accept = {ZELVO_VIDEO_FORMAT_RGB32};
-  ASSERT_NE(Launch("clip.mp4", kOwnVideoRendererFactory, &recorder), nullptr);
+  recorder_.accept = {ZELVO_VIDEO_FORMAT_RGB32};
+  ASSERT_NE(Launch("clip.mp4", kOwnVideoRendererFactory, true), nullptr);
   gst_element_set_state(pipeline_, GST_STATE_PLAYING);
   g_usleep(G_USEC_PER_SEC / 2);
   {
-    std::lock_guard guard(recorder.lock);
-    EXPECT_FALSE(recorder.frame_lengths.empty());
-    EXPECT_EQ(recorder.closes, 0);
+    std::lock_guard guard(recorder_.lock);
+    EXPECT_FALSE(recorder_.frame_lengths.empty());
+    EXPECT_EQ(recorder_.closes, 0);
   }
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   gst_object_unref(pipeline_);
   pipeline_ = nullptr;
-  std::lock_guard guard(recorder.lock);
-  EXPECT_EQ(recorder.closes, 1);
-  EXPECT_FALSE(recorder.frame_after_close);
+  std::lock_guard guard(recorder_.lock);
+  EXPECT_EQ(recorder_.closes, 1);
+  EXPECT_FALSE(recorder_.frame_after_close);
   // Paced at presentation time: half a second is about a dozen frames.
-  EXPECT_LT(recorder.frame_lengths.size(), 30u);
+  EXPECT_LT(recorder_.frame_lengths.size(), 30u);
 }
 
 TEST_F(VideoElementsTest, OwnRendererWithoutCallbacksRefusesEveryFormat) {
@@ -200,15 +201,14 @@ TEST_F(VideoElementsTest, OwnRendererWithoutCallbacksRefusesEveryFormat) {
 // A caller that refuses the decoder's own format still gets a format it
 // takes: the converter upstream picks the next one offered.
 TEST_F(VideoElementsTest, OwnRendererRefusalLetsUpstreamPickAnother) {
-  Recorder recorder;
-  recorder.accept = {ZELVO_VIDEO_FORMAT_UYVY, ZELVO_VIDEO_FORMAT_RGB24};
-  ASSERT_NE(Launch("clip.mp4", kOwnVideoRendererFactory, &recorder, false), nullptr);
+  recorder_.accept = {ZELVO_VIDEO_FORMAT_UYVY, ZELVO_VIDEO_FORMAT_RGB24};
+  ASSERT_NE(Launch("clip.mp4", kOwnVideoRendererFactory, true, false), nullptr);
   ASSERT_TRUE(PlayToEnd(20));
-  std::lock_guard guard(recorder.lock);
-  EXPECT_NE(std::find(recorder.offered.begin(), recorder.offered.end(), ZELVO_VIDEO_FORMAT_IYUV),
-            recorder.offered.end());
-  ASSERT_FALSE(recorder.frame_lengths.empty());
-  const int32_t length = recorder.frame_lengths.front();
+  std::lock_guard guard(recorder_.lock);
+  EXPECT_NE(std::find(recorder_.offered.begin(), recorder_.offered.end(), ZELVO_VIDEO_FORMAT_IYUV),
+            recorder_.offered.end());
+  ASSERT_FALSE(recorder_.frame_lengths.empty());
+  const int32_t length = recorder_.frame_lengths.front();
   EXPECT_TRUE(length == 320 * 240 * 2 || length == 320 * 240 * 3) << length;
 }
 

@@ -1,0 +1,470 @@
+// The two lists of the main window: rows, list files, the selection list's
+// in-place editors and commands, and rows or files dragged onto them.
+#include "Main.h"
+
+#include "BusyCursor.h"
+#include "ImageList.h"
+#include "ListRows.h"
+#include "SettingsModel.h"
+#include "VideoListFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+constexpr int LoopColumn = 5;
+constexpr int AspectColumn = 6;
+
+const char VideoListFileName[] = "VideoList.vil";
+const char VideoPlayListFileName[] = "VideoPlayList.vpl";
+
+// A row's caption and icon: the full name and the desktop's icon for it.
+QTreeWidgetItem *NewRow(const QString &fileName, ImageList &icons)
+{
+  static QFileIconProvider provider;
+  auto *row = new QTreeWidgetItem;
+  row->setText(0, fileName);
+  row->setToolTip(0, fileName);
+  row->setText(1, DisplayName(fileName));
+  const QImage icon = provider.icon(QFileInfo(fileName)).pixmap(icons.Width(), icons.Height()).toImage();
+  const int index = icons.Add(icon);
+  row->setData(0, Qt::UserRole, index);
+  row->setIcon(0, QIcon(QPixmap::fromImage(icons.Image(index))));
+  return row;
+}
+
+QStringList OpenVideoFiles(QWidget *parent)
+{
+  return QFileDialog::getOpenFileNames(parent, QStringLiteral("Open Video Files"), QString(),
+                                       QStringLiteral("All files (*)"));
+}
+
+void DeleteSelectedRows(QTreeWidget *list) { qDeleteAll(list->selectedItems()); }
+
+} // namespace
+
+int TFormPlayer::SelectedRow(const QTreeWidget *list)
+{
+  for (int row = 0; row < list->topLevelItemCount(); ++row)
+    if (list->topLevelItem(row)->isSelected())
+      return row;
+  return -1;
+}
+
+void TFormPlayer::ConnectLists()
+{
+  // Video list
+  const auto openMedia = [this] {
+    for (const QString &name : OpenVideoFiles(this))
+      AddFile(name);
+  };
+  connect(ButtonAddFile, &QPushButton::clicked, this, openMedia);
+  connect(OpenFile1, &QAction::triggered, this, openMedia);
+  connect(AddVideoFileToList1, &QAction::triggered, this, openMedia);
+  connect(RemoveSelected1, &QAction::triggered, this, [this] { DeleteSelectedRows(ListViewStreams); });
+  connect(ClearTheList1, &QAction::triggered, this, &TFormPlayer::ListViewStreamsClear);
+  connect(ListViewStreams->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (column != 0)
+      return;
+    if (CurrentList == TVideoList::vlList)
+      ToolButtonStopClick();
+    ListViewStreamsClear();
+  });
+  connect(ListViewStreams, &QTreeWidget::itemDoubleClicked, this, [this] {
+    const int row = SelectedRow(ListViewStreams);
+    if (row < 0)
+      return;
+    LoopCounter = 0;
+    PlayVideo(row, TVideoList::vlList);
+  });
+  // A video-list row that loses its selection forgets the marks made on it.
+  connect(ListViewStreams->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection &, const QItemSelection &deselected) {
+            if (!deselected.isEmpty())
+              MarkStart = MarkEnd = 0;
+          });
+  connect(LoadVideoPlaylist1, &QAction::triggered, this, [this] {
+    const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      QStringLiteral("Video list files (*.vil)"));
+    if (name.isEmpty())
+      return;
+    if (ListViewStreams->topLevelItemCount() > 0 &&
+        QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Video list already contains items. Do you want to clear the video list?"),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+      ListViewStreams->clear();
+    LoadVideoList(name);
+  });
+  connect(SaveVideoPlaylist1, &QAction::triggered, this, [this] {
+    QFileDialog dialog(this, QString(), QStringLiteral("Video list.vil"), QStringLiteral("Video list files (*.vil)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("vil"));
+    if (dialog.exec() == QDialog::Accepted)
+      SaveVideoList(dialog.selectedFiles().value(0));
+  });
+
+  // Selection playlist
+  connect(AddVideoFile1, &QAction::triggered, this, [this] {
+    for (const QString &name : OpenVideoFiles(this))
+      AddVideoFileToPlayList(name);
+  });
+  connect(RemoveSelected2, &QAction::triggered, this, &TFormPlayer::ClearSelectedSelections);
+  connect(ClearTheList2, &QAction::triggered, this, [this] {
+    SpinEditSelectionLoop->hide();
+    ComboBoxSelectionAspectRatio->hide();
+    ClearSelections();
+  });
+  connect(ListViewSelections->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (column != 0)
+      return;
+    if (CurrentList == TVideoList::vlSegmentList)
+      ToolButtonStopClick();
+    ClearSelections();
+  });
+  connect(ListViewSelections, &QTreeWidget::itemDoubleClicked, this, [this] {
+    const int row = SelectedRow(ListViewSelections);
+    if (row < 0)
+      return;
+    LoopCounter = 0;
+    PlayVideo(row, TVideoList::vlSegmentList);
+  });
+  connect(ListViewSelections, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (SelectionsClearing)
+      return;
+    SpinEditSelectionLoop->hide();
+    ComboBoxSelectionAspectRatio->hide();
+    if (SelectedRow(ListViewSelections) >= 0) {
+      PlaceLoopEditor();
+      PlaceAspectEditor();
+    }
+  });
+  // The editors follow their row when the list scrolls.
+  for (QScrollBar *bar : {ListViewSelections->horizontalScrollBar(), ListViewSelections->verticalScrollBar()})
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      if (!SpinEditSelectionLoop->isHidden())
+        PlaceLoopEditor();
+      if (!ComboBoxSelectionAspectRatio->isHidden())
+        PlaceAspectEditor();
+    });
+  connect(SpinEditSelectionLoop, &QSpinBox::valueChanged, this, [this](int value) {
+    const int row = SelectedRow(ListViewSelections);
+    if (row < 0 || !PlayList.IsValidIndex(row))
+      return;
+    PlayList.Item(row).Loop = value;
+    ListViewSelections->topLevelItem(row)->setText(LoopColumn, QString::number(value));
+  });
+  connect(ComboBoxSelectionAspectRatio, &QComboBox::activated, this, [this](int index) {
+    const int row = SelectedRow(ListViewSelections);
+    if (row < 0 || !PlayList.IsValidIndex(row))
+      return;
+    PlayList.Item(row).AspectRatio = index;
+    ListViewSelections->topLevelItem(row)->setText(AspectColumn, ComboBoxSelectionAspectRatio->itemText(index));
+  });
+  connect(LoadSelectionPlaylist1, &QAction::triggered, this, [this] {
+    const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      QStringLiteral("Video selection playlist (*.vpl)"));
+    if (name.isEmpty())
+      return;
+    if (ListViewSelections->topLevelItemCount() > 0 &&
+        QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Playlist already contains items. Do you want to clear the playlist?"),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+      ClearSelections();
+    LoadVideoPlayList(name);
+  });
+  connect(SaveSelectionPlaylist1, &QAction::triggered, this, [this] {
+    QFileDialog dialog(this, QString(), QStringLiteral("Video selection play list.vpl"),
+                       QStringLiteral("Video selection playlist (*.vpl)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("vpl"));
+    if (dialog.exec() == QDialog::Accepted)
+      SaveVideoPlayList(dialog.selectedFiles().value(0));
+  });
+
+  for (QTreeWidget *list : {ListViewStreams, ListViewSelections})
+    list->viewport()->setAcceptDrops(true);
+}
+
+// --- Video list -------------------------------------------------------------
+
+void TFormPlayer::AddFile(const QString &fileName)
+{
+  if (IsListable(fileName))
+    ListViewStreams->addTopLevelItem(NewRow(fileName, *ImageListStreamIcons));
+}
+
+void TFormPlayer::LoadVideoList(const QString &fileName)
+{
+  QString error;
+  const QStringList names = ReadVideoListFile(fileName, &error);
+  if (!error.isEmpty())
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("The video list could not be read.\n\n%1: %2").arg(fileName, error));
+  for (const QString &name : names)
+    AddFile(name);
+}
+
+void TFormPlayer::SaveVideoList(const QString &fileName)
+{
+  QStringList names;
+  for (int row = 0; row < ListViewStreams->topLevelItemCount(); ++row)
+    names << ListViewStreams->topLevelItem(row)->text(0);
+  QString error;
+  if (!WriteVideoListFile(fileName, names, &error))
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("The video list could not be saved.\n\n%1: %2").arg(fileName, error));
+}
+
+void TFormPlayer::ListViewStreamsClear()
+{
+  ListViewStreams->clearSelection();
+  for (int row = 0; row < ListViewStreams->topLevelItemCount(); ++row) {
+    QTreeWidgetItem *item = ListViewStreams->topLevelItem(row);
+    // While the video list plays, the row of the open medium stays.
+    item->setSelected(CurrentList != TVideoList::vlList || item->text(0) != CurrentFileName);
+  }
+  DeleteSelectedRows(ListViewStreams);
+}
+
+// --- Selection playlist -----------------------------------------------------
+
+void TFormPlayer::AddFileToPlayList(const TPlayListItem &item)
+{
+  if (!IsListable(item.FileName))
+    return;
+  QTreeWidgetItem *row = NewRow(item.FileName, *ImageListPlaylistIcons);
+  const QStringList texts = SelectionRowTexts(item);
+  for (int column = 0; column < texts.size(); ++column)
+    row->setText(column + 1, texts[column]);
+  ListViewSelections->addTopLevelItem(row);
+}
+
+bool TFormPlayer::AddVideoFileToPlayList(const QString &fileName)
+{
+  // An entry without its file or folder would get no row, and entries and
+  // rows must match.
+  if (!IsListable(fileName))
+    return false;
+  int64_t length = 0;
+  {
+    const BusyCursor busy;
+    const ZelvoWindow owner = ZelvoWindow(PanelVideo->winId());
+    const char16_t *name = reinterpret_cast<const char16_t *>(fileName.utf16());
+    const ChannelHandle channel = QFileInfo(fileName).isFile()
+                                      ? Zelvo_StreamCreateFile(name, 0, owner, ZELVO_UNICODE)
+                                      : Zelvo_StreamCreateDVD(name, owner, ZELVO_UNICODE);
+    if (channel != 0) {
+      length = std::llround(Zelvo_ChannelGetLength(channel, ZELVO_POS_MILLISECONDS));
+      Zelvo_StreamFree(channel);
+    }
+  }
+  TPlayListItem &item = PlayList.Add(fileName);
+  item.EndPosition = length + 1;
+  AddFileToPlayList(item);
+  return true;
+}
+
+void TFormPlayer::LoadVideoPlayList(const QString &fileName)
+{
+  if (!QFileInfo::exists(fileName))
+    return;
+  QString error;
+  PlayList.LoadFromFile(fileName, &error);
+  SelectionsClearing = true;
+  ListViewSelections->clear();
+  SelectionsClearing = false;
+  SpinEditSelectionLoop->hide();
+  ComboBoxSelectionAspectRatio->hide();
+  for (int i = 0; i < PlayList.Count(); ++i)
+    AddFileToPlayList(PlayList.Item(i));
+  if (!error.isEmpty())
+    QMessageBox::critical(this, windowTitle(), QStringLiteral("%1\n\n%2").arg(error, fileName));
+}
+
+void TFormPlayer::SaveVideoPlayList(const QString &fileName)
+{
+  QString error;
+  if (!PlayList.SaveToFile(fileName, &error))
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("The selection playlist could not be saved.\n\n%1: %2").arg(fileName, error));
+}
+
+void TFormPlayer::ClearSelections()
+{
+  SelectionsClearing = true;
+  PlayList.Clear();
+  ListViewSelections->clear();
+  SelectionsClearing = false;
+}
+
+void TFormPlayer::ClearSelectedSelections()
+{
+  for (int row = ListViewSelections->topLevelItemCount() - 1; row >= 0; --row)
+    if (ListViewSelections->topLevelItem(row)->isSelected())
+      PlayList.Remove(row);
+  DeleteSelectedRows(ListViewSelections);
+}
+
+void TFormPlayer::PlaceLoopEditor()
+{
+  const int row = SelectedRow(ListViewSelections);
+  if (row < 0) {
+    SpinEditSelectionLoop->hide();
+    return;
+  }
+  QTreeWidgetItem *item = ListViewSelections->topLevelItem(row);
+  SpinEditSelectionLoop->setGeometry(ListViewSelections->visualItemRect(item).adjusted(0, -1, 0, 0).intersected(
+      QRect(ListViewSelections->header()->sectionViewportPosition(LoopColumn), -1000000,
+            ListViewSelections->header()->sectionSize(LoopColumn), 2000000)));
+  SpinEditSelectionLoop->show();
+  SpinEditSelectionLoop->setValue(item->text(LoopColumn).toInt());
+  SpinEditSelectionLoop->setFocus();
+}
+
+void TFormPlayer::PlaceAspectEditor()
+{
+  const int row = SelectedRow(ListViewSelections);
+  if (row < 0) {
+    ComboBoxSelectionAspectRatio->hide();
+    return;
+  }
+  QTreeWidgetItem *item = ListViewSelections->topLevelItem(row);
+  ComboBoxSelectionAspectRatio->setGeometry(ListViewSelections->visualItemRect(item).adjusted(0, -1, 0, 0).intersected(
+      QRect(ListViewSelections->header()->sectionViewportPosition(AspectColumn), -1000000,
+            ListViewSelections->header()->sectionSize(AspectColumn), 2000000)));
+  ComboBoxSelectionAspectRatio->show();
+  ComboBoxSelectionAspectRatio->setCurrentIndex(ComboBoxSelectionAspectRatio->findText(item->text(AspectColumn)));
+  ComboBoxSelectionAspectRatio->setFocus();
+}
+
+// --- Dragging and dropping ----------------------------------------------------
+
+void TFormPlayer::DropRow(QTreeWidget *source, QTreeWidget *target, int targetRow)
+{
+  const int from = SelectedRow(source);
+  if (from < 0)
+    return;
+  if (source != target) {
+    if (source == ListViewStreams && target == ListViewSelections)
+      AddVideoFileToPlayList(source->topLevelItem(from)->text(0));
+    return;
+  }
+  const int count = target->topLevelItemCount();
+  const int to = targetRow < 0 || targetRow > count ? count : targetRow;
+  if (to == from)
+    return;
+  if (target == ListViewSelections)
+    PlayList.Insert(from, to);
+  QTreeWidgetItem *item = target->takeTopLevelItem(from);
+  target->insertTopLevelItem(to > from ? to - 1 : to, item);
+  target->clearSelection();
+  item->setSelected(true);
+}
+
+void TFormPlayer::DropFiles(const QStringList &fileNames, bool onSelections)
+{
+  for (const QString &name : fileNames)
+    if (onSelections)
+      AddVideoFileToPlayList(name);
+    else
+      AddFile(name);
+}
+
+namespace {
+
+QStringList LocalFiles(const QMimeData *data)
+{
+  QStringList names;
+  for (const QUrl &url : data->urls())
+    if (url.isLocalFile())
+      names << QDir::cleanPath(url.toLocalFile());
+  return names;
+}
+
+} // namespace
+
+bool TFormPlayer::ListDragEvent(QTreeWidget *list, QEvent *event)
+{
+  switch (event->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove: {
+    auto *drag = static_cast<QDragMoveEvent *>(event);
+    // Rows come from the same list, or from the video list to the selections.
+    const bool rows = drag->source() == list || (list == ListViewSelections && drag->source() == ListViewStreams);
+    if (rows || drag->mimeData()->hasUrls())
+      drag->acceptProposedAction();
+    else
+      drag->ignore();
+    return true;
+  }
+  case QEvent::Drop: {
+    auto *drop = static_cast<QDropEvent *>(event);
+    auto *source = qobject_cast<QTreeWidget *>(drop->source());
+    if (source == ListViewStreams || source == ListViewSelections) {
+      QTreeWidgetItem *target = list->itemAt(drop->position().toPoint());
+      DropRow(source, list, target ? list->indexOfTopLevelItem(target) : -1);
+    } else {
+      DropFiles(LocalFiles(drop->mimeData()), list == ListViewSelections);
+    }
+    drop->acceptProposedAction();
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+void TFormPlayer::dropEvent(QDropEvent *event)
+{
+  DropFiles(LocalFiles(event->mimeData()), false);
+  event->acceptProposedAction();
+}
+
+// --- Start and end ------------------------------------------------------------
+
+void TFormPlayer::LoadListsAndArguments(const QStringList &arguments)
+{
+  const QDir folder(SettingsFolder());
+  LoadVideoList(folder.filePath(QLatin1String(VideoListFileName)));
+  LoadVideoPlayList(folder.filePath(QLatin1String(VideoPlayListFileName)));
+  // Rows keep full names, so that the saved list works from any folder.
+  QStringList names;
+  for (const QString &argument : arguments)
+    names << QFileInfo(argument).absoluteFilePath();
+  for (const QString &name : names)
+    AddFile(name);
+  if (names.size() < 2)
+    return;
+  // Started from the event loop, once the settings dialog that PlayVideo
+  // reads exists.
+  QTimer::singleShot(0, this, [this, first = names.first()] {
+    for (int row = 0; row < ListViewStreams->topLevelItemCount(); ++row)
+      if (ListViewStreams->topLevelItem(row)->text(0) == first) {
+        PlayVideo(row, TVideoList::vlList);
+        return;
+      }
+  });
+}
+
+void TFormPlayer::SaveLists()
+{
+  const QDir folder(SettingsFolder());
+  SaveVideoList(folder.filePath(QLatin1String(VideoListFileName)));
+  SaveVideoPlayList(folder.filePath(QLatin1String(VideoPlayListFileName)));
+}

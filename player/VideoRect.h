@@ -1,0 +1,29 @@
+// Where the picture goes inside a video window, and where seeking commands
+// land: arithmetic of the transport controls, without widgets.
+#pragma once
+
+#include "CommonTypes.h"
+
+#include <optional>
+
+struct VideoRect {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const VideoRect &) const = default;
+};
+
+// The largest rectangle of the shape `mode` gives a video of videoWidth x
+// videoHeight that fits a window of windowWidth x windowHeight, centred
+// along the other axis (letterbox or pillarbox). Other shapes than
+// amOriginal keep the video's width and make its height fit the ratio.
+// None when the video's size is not known (0).
+std::optional<VideoRect> ComputeVideoRect(int videoWidth, int videoHeight, int windowWidth, int windowHeight,
+                                          TAspectMode mode);
+
+// Rewind and Forward by `step` seconds from `position` (seconds). Rewind
+// stops at 0; a Forward target beyond the end of a medium of `length`
+// seconds becomes one second before its end.
+double RewindPosition(double position, int step);
+double ForwardPosition(double position, int step, double length);

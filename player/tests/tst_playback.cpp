@@ -1,0 +1,366 @@
+// The operator's job end to end on generated clips: the video list and the
+// selection playlist played in order, the picture on screen, the list
+// files across a restart, broken files at start, dragging and dropping.
+#include "ListRows.h"
+#include "Main.h"
+#include "PlayerTestMain.h"
+#include "SecondaryDisplay.h"
+#include "TrackBar.h"
+#include "Settings.h"
+#include "VideoWindows.h"
+#include "zelvo.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+QString MediaFile(const char *name)
+{
+  return QDir(qEnvironmentVariable("ZELVO_TEST_MEDIA")).filePath(QLatin1String(name));
+}
+
+QString SettingsFile(const char *name) { return QDir(SettingsFolder()).filePath(QLatin1String(name)); }
+
+void WriteBytes(const QString &fileName, const QByteArray &bytes)
+{
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString &fileName)
+{
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next message box with `button` and keeps its text.
+void AnswerNextMessage(QString *text, QMessageBox::StandardButton button)
+{
+  QTimer::singleShot(300, [text, button] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+      *text = box->text();
+      box->button(button)->click();
+    }
+  });
+}
+
+void DoubleClickRow(QTreeWidget *list, int row)
+{
+  QTreeWidgetItem *item = list->topLevelItem(row);
+  list->clearSelection();
+  item->setSelected(true);
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+QStringList Column(const QTreeWidget *list, int column)
+{
+  QStringList texts;
+  for (int row = 0; row < list->topLevelItemCount(); ++row)
+    texts << list->topLevelItem(row)->text(column);
+  return texts;
+}
+
+QStringList Entries(const TPlayList &list)
+{
+  QStringList entries;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TPlayListItem &e = list.Item(i);
+    entries << QStringLiteral("%1 %2-%3 %4 %5").arg(e.FileName).arg(e.StartPosition).arg(e.EndPosition).arg(e.Loop).arg(e.AspectRatio);
+  }
+  return entries;
+}
+
+// Which quadrant colours show in the screen area `area`: samples a point in
+// each quarter of its middle, where the picture is whatever its shape.
+QString Quadrants(const QRect &area)
+{
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+  const auto colour = [&](double fx, double fy) {
+    const QColor c = shot.pixelColor(int(shot.width() * fx), int(shot.height() * fy));
+    const auto high = [](int v) { return v > 170; };
+    const auto low = [](int v) { return v < 90; };
+    if (high(c.red()) && high(c.green()) && high(c.blue()))
+      return QLatin1Char('W');
+    if (high(c.red()) && low(c.green()) && low(c.blue()))
+      return QLatin1Char('R');
+    if (low(c.red()) && high(c.green()) && low(c.blue()))
+      return QLatin1Char('G');
+    if (low(c.red()) && low(c.green()) && high(c.blue()))
+      return QLatin1Char('B');
+    return QLatin1Char('?');
+  };
+  return QString(colour(0.40, 0.30)) + colour(0.60, 0.30) + colour(0.40, 0.70) + colour(0.60, 0.70);
+}
+
+} // namespace
+
+class TestPlayback : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void videoListPlaysInOrderAndShowsThePicture();
+  void selectionPlaylistRepeatsAndStopsOnOneChannel();
+  void openErrorNamesTheGStreamerPlugins();
+  void listsSurviveARestart();
+  void brokenListFilesAtStart();
+  void draggedRowsMoveModelAndView();
+  void droppedFilesGoToTheListUnderTheCursor();
+
+private:
+  void Start(const QStringList &arguments = {})
+  {
+    m_player = std::make_unique<TFormPlayer>(nullptr, arguments);
+    m_player->ShowSelectionEditor1->setChecked(true);
+    m_player->ShowSelectionEditor1Click();
+    m_player->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_player.get()));
+  }
+  std::unique_ptr<TFormPlayer> m_player;
+};
+
+void TestPlayback::initTestCase()
+{
+  if (!QFile::exists(MediaFile("clip.mp4")))
+    QSKIP("no generated media (ZELVO_TEST_MEDIA)");
+  // No splash window over the picture.
+  WriteBytes(SettingsFileName(), "[Settings]\nDisable splash screen=1\n");
+}
+
+void TestPlayback::init()
+{
+  QFile::remove(SettingsFile("VideoList.vil"));
+  QFile::remove(SettingsFile("VideoPlayList.vpl"));
+}
+
+void TestPlayback::cleanup() { m_player.reset(); }
+
+void TestPlayback::videoListPlaysInOrderAndShowsThePicture()
+{
+  Start();
+  TFormPlayer &p = *m_player;
+  for (const char *clip : {"quadrants.mp4", "clip.mp4", "wide.mp4"})
+    p.AddFile(MediaFile(clip));
+  p.AddFile(MediaFile("no such file.mp4"));
+  QCOMPARE(p.ListViewStreams->topLevelItemCount(), 3);
+  p.FormSettings->RadioButtonLoop->setChecked(true);
+
+  DoubleClickRow(p.ListViewStreams, 0);
+  QVERIFY(p.CurrentChannel != 0);
+  QCOMPARE(p.CurrentFileName, MediaFile("quadrants.mp4"));
+  TFormSecondaryViewer &viewer = *p.FormSecondaryViewer;
+  QVERIFY(viewer.isVisible());
+  QTRY_COMPARE_WITH_TIMEOUT(Quadrants(viewer.geometry()), QStringLiteral("RGBW"), 3000);
+
+  // Volume and mute reach the channel.
+  p.TrackBarVolume->setValue(40);
+  QCOMPARE(Zelvo_ChannelGetAttribute(p.CurrentChannel, ZELVO_ATTRIB_VOLUME), 40.0f);
+  p.ToolButtonMute->click();
+  QCOMPARE(Zelvo_ChannelGetAttribute(p.CurrentChannel, ZELVO_ATTRIB_VOLUME), 1.0f); // silence
+  p.ToolButtonMute->click();
+  QCOMPARE(Zelvo_ChannelGetAttribute(p.CurrentChannel, ZELVO_ATTRIB_VOLUME), 40.0f);
+
+  // The end of each clip starts the next; with "Loop" the last starts the first.
+  QTRY_COMPARE_WITH_TIMEOUT(p.CurrentFileName, MediaFile("clip.mp4"), 8000);
+  QTRY_COMPARE_WITH_TIMEOUT(p.CurrentFileName, MediaFile("wide.mp4"), 8000);
+  QTRY_COMPARE_WITH_TIMEOUT(p.CurrentFileName, MediaFile("quadrants.mp4"), 6000);
+  QCOMPARE(p.ListViewStreams->selectedItems().value(0), p.ListViewStreams->topLevelItem(0));
+
+  if (!VideoWindowsAvailable())
+    QSKIP("the panel's picture needs Zelvo_ChannelAddWindow, which this library build lacks");
+  QVERIFY(p.PanelWindowId != 0);
+  viewer.hide();
+  const QRect panel(p.PanelVideo->mapToGlobal(QPoint(0, 0)), p.PanelVideo->size());
+  QTRY_COMPARE_WITH_TIMEOUT(Quadrants(panel), QStringLiteral("RGBW"), 3000);
+}
+
+void TestPlayback::selectionPlaylistRepeatsAndStopsOnOneChannel()
+{
+  Start();
+  TFormPlayer &p = *m_player;
+  const QString file = MediaFile("long.mp4");
+  const int64_t starts[] = {1000, 5000, 10000};
+  for (int i = 0; i < 3; ++i) {
+    TPlayListItem &item = p.PlayList.Add(file);
+    item.StartPosition = starts[i];
+    item.EndPosition = starts[i] + 600;
+    item.Loop = i == 1 ? 2 : 0;
+    p.AddFileToPlayList(item);
+  }
+  p.FormSettings->RadioButtonStop->setChecked(true);
+
+  DoubleClickRow(p.ListViewSelections, 0);
+  const ChannelHandle channel = p.CurrentChannel;
+  QVERIFY(channel != 0);
+  QList<int> order{1};
+  QString lastState = QStringLiteral("0/0");
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 8000 && Zelvo_ChannelGetState(channel) != ZELVO_STATE_STOPPED) {
+    QTest::qWait(5);
+    const QString state = QStringLiteral("%1/%2").arg(p.CurrentIndex).arg(p.LoopCounter);
+    if (state != lastState) {
+      order << p.CurrentIndex + 1;
+      lastState = state;
+    }
+    QCOMPARE(p.CurrentChannel, channel); // one channel, never reopened
+  }
+  QCOMPARE(order, (QList<int>{1, 2, 2, 2, 3}));
+  QCOMPARE(Zelvo_ChannelGetState(channel), ZELVO_STATE_STOPPED);
+  const double stoppedAt = Zelvo_ChannelGetPosition(channel, ZELVO_POS_MILLISECONDS);
+  QVERIFY2(stoppedAt >= 10600 && stoppedAt < 10600 + 200, qPrintable(QString::number(stoppedAt)));
+}
+
+void TestPlayback::openErrorNamesTheGStreamerPlugins()
+{
+  Start();
+  TFormPlayer &p = *m_player;
+  p.AddFile(MediaFile("quadrants.mp4"));
+  p.AddFile(MediaFile("not_media.mp4"));
+  p.PlayVideo(0, TVideoList::vlList);
+  QVERIFY(p.CurrentChannel != 0);
+  QString text;
+  AnswerNextMessage(&text, QMessageBox::Cancel);
+  p.PlayVideo(1, TVideoList::vlList);
+  QVERIFY(text.startsWith(QStringLiteral("Error opening file:\r\n") + MediaFile("not_media.mp4") + QStringLiteral("\r\n")));
+  QVERIFY(text.contains(QStringLiteral("gstreamer1.0-libav")));
+  QCOMPARE(p.CurrentChannel, 0u);
+  QVERIFY(p.CurrentFileName.isEmpty());
+  // The medium that played before opens anew.
+  p.PlayVideo(0, TVideoList::vlList);
+  QVERIFY(p.CurrentChannel != 0);
+}
+
+void TestPlayback::listsSurviveARestart()
+{
+  Start();
+  {
+    TFormPlayer &p = *m_player;
+    p.AddFile(MediaFile("clip.mp4"));
+    p.AddFile(MediaFile("wide.mp4"));
+    QVERIFY(p.AddVideoFileToPlayList(MediaFile("clip.mp4")));
+    QVERIFY(p.AddVideoFileToPlayList(MediaFile("not_media.mp4"))); // cannot open: length 0
+    QCOMPARE(Column(p.ListViewSelections, 3), (QStringList{"00:00:04.00", "00:00:00.00"}));
+    // The operator edits the second row in place.
+    p.ListViewSelections->topLevelItem(1)->setSelected(true);
+    QVERIFY(p.SpinEditSelectionLoop->isVisible() && p.ComboBoxSelectionAspectRatio->isVisible());
+    const QRect loopCell = p.ListViewSelections->visualRect(p.ListViewSelections->model()->index(1, 5));
+    QCOMPARE(p.SpinEditSelectionLoop->geometry().left(), loopCell.left());
+    p.SpinEditSelectionLoop->setValue(3);
+    p.ComboBoxSelectionAspectRatio->setCurrentIndex(5);
+    emit p.ComboBoxSelectionAspectRatio->activated(5);
+    QCOMPARE(p.ListViewSelections->topLevelItem(1)->text(6), QStringLiteral("16 : 9"));
+    p.close();
+  }
+  const QStringList rows = Column(m_player->ListViewStreams, 0);
+  const QStringList entries = Entries(m_player->PlayList);
+  QCOMPARE(entries.value(1), MediaFile("not_media.mp4") + QStringLiteral(" 0-1 3 5"));
+  QByteArray vil("\xFF\xFE", 2);
+  for (const QString &row : rows)
+    vil += QByteArray(reinterpret_cast<const char *>((row + QStringLiteral("\r\n")).utf16()), (row.size() + 2) * 2);
+  QCOMPARE(ReadBytes(SettingsFile("VideoList.vil")), vil);
+
+  m_player.reset();
+  Start();
+  QCOMPARE(Column(m_player->ListViewStreams, 0), rows);
+  QCOMPARE(Entries(m_player->PlayList), entries);
+  QCOMPARE(Column(m_player->ListViewSelections, 5), (QStringList{"0", "3"}));
+}
+
+void TestPlayback::brokenListFilesAtStart()
+{
+  const QString clip = MediaFile("clip.mp4");
+  WriteBytes(SettingsFile("VideoPlayList.vpl"),
+             QStringLiteral("[%1]\na=0\nb=100\nc=0\nd=0\na=200\nb=x\nc=0\nd=0\n").arg(clip).toUtf8());
+  // No byte-order mark, one name missing.
+  WriteBytes(SettingsFile("VideoList.vil"), (MediaFile("gone.mp4") + QStringLiteral("\n") + clip + QStringLiteral("\n")).toUtf8());
+  QString text;
+  AnswerNextMessage(&text, QMessageBox::Ok);
+  Start({MediaFile("wide.mp4")});
+  QVERIFY(text.contains(QStringLiteral("'x' is not a valid integer value.")));
+  QCOMPARE(Entries(m_player->PlayList), QStringList{clip + QStringLiteral(" 0-100 0 0")});
+  QCOMPARE(m_player->ListViewSelections->topLevelItemCount(), 1);
+  // The rest of start-up ran: the argument is in the video list, not playing.
+  QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{clip, MediaFile("wide.mp4")}));
+  QCOMPARE(m_player->CurrentChannel, 0u);
+
+  // An empty and a binary list file: empty lists, nothing else lost.
+  m_player.reset();
+  WriteBytes(SettingsFile("VideoPlayList.vpl"), QByteArray());
+  WriteBytes(SettingsFile("VideoList.vil"), QByteArray("\x00\x01\xfe\xff\x00\n\x80", 7));
+  // Two arguments: the first plays.
+  Start({MediaFile("clip.mp4"), MediaFile("wide.mp4")});
+  QTRY_COMPARE(m_player->CurrentFileName, clip);
+  QCOMPARE(m_player->PlayList.Count(), 0);
+  QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{clip, MediaFile("wide.mp4")}));
+}
+
+void TestPlayback::draggedRowsMoveModelAndView()
+{
+  Start();
+  TFormPlayer &p = *m_player;
+  const QString files[] = {MediaFile("clip.mp4"), MediaFile("wide.mp4"), MediaFile("quadrants.mp4")};
+  for (int i = 0; i < 3; ++i) {
+    p.AddFile(files[i]);
+    p.PlayList.Add(files[i]).StartPosition = i * 10; // shown as hundredths
+    p.AddFileToPlayList(p.PlayList.Item(i));
+  }
+  const auto order = [&p] {
+    QString view, model;
+    for (int i = 0; i < p.PlayList.Count(); ++i) {
+      view += p.ListViewSelections->topLevelItem(i)->text(2).right(1);
+      model += QString::number(p.PlayList.Item(i).StartPosition / 10);
+    }
+    return view == model ? view : view + QStringLiteral(" != ") + model;
+  };
+  const auto drag = [&p](QTreeWidget *source, int row, QTreeWidget *target, int onto) {
+    source->clearSelection();
+    source->topLevelItem(row)->setSelected(true);
+    p.DropRow(source, target, onto);
+  };
+  drag(p.ListViewSelections, 0, p.ListViewSelections, 2);
+  QCOMPARE(order(), QStringLiteral("102"));
+  drag(p.ListViewSelections, 2, p.ListViewSelections, 0);
+  QCOMPARE(order(), QStringLiteral("210"));
+  drag(p.ListViewSelections, 0, p.ListViewSelections, -1);
+  QCOMPARE(order(), QStringLiteral("102"));
+  drag(p.ListViewStreams, 2, p.ListViewStreams, 0);
+  QCOMPARE(Column(p.ListViewStreams, 0), (QStringList{files[2], files[0], files[1]}));
+  QCOMPARE(order(), QStringLiteral("102"));
+  // A video-list row dropped on the selections becomes a whole-file segment.
+  drag(p.ListViewStreams, 0, p.ListViewSelections, 0);
+  QCOMPARE(p.PlayList.Count(), 4);
+  QCOMPARE(p.PlayList.Item(3).FileName, files[2]);
+  QCOMPARE(p.PlayList.Item(3).EndPosition, 4001);
+  QCOMPARE(p.ListViewSelections->topLevelItemCount(), 4);
+}
+
+void TestPlayback::droppedFilesGoToTheListUnderTheCursor()
+{
+  Start();
+  TFormPlayer &p = *m_player;
+  const QStringList dropped{MediaFile("clip.mp4"), MediaFile("gone.mp4")};
+  p.DropFiles(dropped, true);
+  QCOMPARE(Entries(p.PlayList), QStringList{MediaFile("clip.mp4") + QStringLiteral(" 0-4001 0 0")});
+  QCOMPARE(p.ListViewSelections->topLevelItemCount(), 1);
+  QCOMPARE(p.ListViewStreams->topLevelItemCount(), 0);
+  p.DropFiles(dropped, false);
+  QCOMPARE(Column(p.ListViewStreams, 0), QStringList{MediaFile("clip.mp4")});
+}
+
+PLAYER_TEST_MAIN(TestPlayback)
+#include "tst_playback.moc"

@@ -1,0 +1,222 @@
+// The audio output controller on real channels: volume and balance in
+// decibels (checked on the level the PulseAudio null sink actually plays),
+// the connected format, the device chosen by position, and decode channels
+// refused on a build without the decode renderer.
+#include <gst/app/gstappsink.h>
+#include <gst/audio/audio.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "audio/audio_devices.h"
+#include "audio/audio_output_bin.h"
+#include "channel/channel.h"
+#include "frame/channel_registry.h"
+#include "platform/pins.h"
+#include "support/library_fixture.h"
+#include "support/test_env.h"
+
+namespace {
+
+using zelvo::test::LibraryTest;
+
+class AudioOutput : public LibraryTest {
+ protected:
+  void TearDown() override {
+    LibraryTest::TearDown();
+    Zelvo_SetConfig(ZELVO_CONFIG_AUDIO_DEVICE, ZELVO_AUDIO_DEFAULT_DEVICE);
+  }
+  static zelvo::Channel *ChannelOf(ChannelHandle h) { return zelvo::ChannelRegistry::Instance().Lookup(h); }
+  static double StageGainDb(zelvo::Channel *c, const char *renderer) {
+    zelvo::platform::ElementRef bin = c->graph->FindFilterByName(renderer);
+    GstElement *stage = gst_bin_get_by_name(GST_BIN(bin.get()), zelvo::kVolumeStageName);
+    double gain = -1;
+    g_object_get(stage, "volume", &gain, nullptr);
+    gst_object_unref(stage);
+    return gain > 0 ? 20 * std::log10(gain) : -1000;
+  }
+};
+
+TEST_F(AudioOutput, VolumeFollowsTheDecibelMapping) {
+  const ChannelHandle h = Open("audio.ogg");
+  ASSERT_NE(h, 0u);
+  zelvo::CAudioRenderer *audio = ChannelOf(h)->audio_output.get();
+  ASSERT_TRUE(audio->IsReady());
+  const struct {
+    int32_t set, stored;
+    double db;  // hundredths of a decibel / 100
+  } cases[] = {{100, 100, 0.0}, {50, 50, -7.52}, {10, 10, -25.0}, {1, 1, -50.0}, {150, 100, 0.0}, {0, 1, -1000}};
+  for (const auto &c : cases) {
+    EXPECT_TRUE(audio->SetVolume(c.set));
+    EXPECT_EQ(audio->GetVolume(), c.stored) << c.set;
+    EXPECT_NEAR(StageGainDb(ChannelOf(h), zelvo::platform::kDefaultAudioRendererName), c.db, 0.01) << c.set;
+  }
+  EXPECT_TRUE(audio->SetBalance(-20000));
+  EXPECT_EQ(audio->GetBalance(), -10000);
+}
+
+TEST_F(AudioOutput, AttributesReachTheController) {
+  const ChannelHandle h = Open("audio.ogg");
+  ASSERT_NE(h, 0u);
+  Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_VOLUME, 50.7f);
+  EXPECT_EQ(Zelvo_ChannelGetAttribute(h, ZELVO_ATTRIB_VOLUME), 50.0f);
+  EXPECT_EQ(ChannelOf(h)->audio_output->GetVolume(), 50);
+  Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_VOLUME, 0.0f);
+  EXPECT_EQ(Zelvo_ChannelGetAttribute(h, ZELVO_ATTRIB_VOLUME), 1.0f);
+  Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_BALANCE, -25.5f);
+  EXPECT_EQ(Zelvo_ChannelGetAttribute(h, ZELVO_ATTRIB_BALANCE), -25.5f);
+}
+
+TEST_F(AudioOutput, WithoutAudioThereIsNoVolumeControl) {
+  const ChannelHandle h = Open("video_only.mp4");
+  ASSERT_NE(h, 0u);
+  zelvo::CAudioRenderer *audio = ChannelOf(h)->audio_output.get();
+  EXPECT_FALSE(audio->IsReady());
+  Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, ZELVO_RENDERER_NULL);
+  EXPECT_FALSE(audio->SetVolume(40));
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_NOAUDIO);
+  EXPECT_EQ(audio->GetVolume(), 100);
+  EXPECT_FALSE(audio->SetBalance(300));
+  EXPECT_EQ(audio->GetBalance(), 0);
+}
+
+TEST_F(AudioOutput, ConnectedFormatIsRecorded) {
+  const struct {
+    const char *media;
+    int32_t channels, rate, bits;
+    uint8_t extensible;
+  } cases[] = {{"pcm_s24_stereo.wav", 2, 48000, 24, 0}, {"pcm_u8_mono.wav", 1, 48000, 8, 0},
+               {"pcm_s16_6ch.wav", 6, 48000, 16, 1}};
+  for (const auto &c : cases) {
+    const ChannelHandle h = Open(c.media);
+    ASSERT_NE(h, 0u) << c.media;
+    const zelvo::CAudioRenderer *audio = ChannelOf(h)->audio_output.get();
+    EXPECT_EQ(audio->channels, c.channels) << c.media;
+    EXPECT_EQ(audio->sample_rate, c.rate) << c.media;
+    EXPECT_EQ(audio->bits_per_sample, c.bits) << c.media;
+    EXPECT_EQ(audio->extensible, c.extensible) << c.media;
+  }
+}
+
+TEST_F(AudioOutput, ChosenDeviceTakesTheAudio) {
+  const auto devices = zelvo::ListAudioRenderers();
+  ASSERT_FALSE(devices.empty()) << "no audio renderer: is the PulseAudio null sink running?";
+  gchar *name = gst_device_get_display_name(devices[0].get());
+  const std::string device_name = name;
+  g_free(name);
+
+  Zelvo_SetConfig(ZELVO_CONFIG_AUDIO_DEVICE, 1);
+  const ChannelHandle h = Open("audio.ogg");
+  ASSERT_NE(h, 0u);
+  zelvo::Channel *channel = ChannelOf(h);
+  zelvo::platform::ElementRef device = channel->graph->FindFilterByName(device_name);
+  ASSERT_TRUE(device);
+  EXPECT_FALSE(channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName));
+  GstPad *input = gst_element_get_static_pad(device.get(), "sink");
+  EXPECT_TRUE(zelvo::platform::IsConnected(input));
+  gst_object_unref(input);
+  // The effects filter still lies in between.
+  zelvo::platform::ElementRef effects = channel->graph->FindFilterByName(zelvo::kAudioEffectsName);
+  ASSERT_TRUE(effects);
+  GstPad *effects_output = gst_element_get_static_pad(effects.get(), "src");
+  EXPECT_TRUE(zelvo::platform::IsConnected(effects_output));
+  gst_object_unref(effects_output);
+  EXPECT_TRUE(channel->audio_output->SetVolume(50));
+  EXPECT_NEAR(StageGainDb(channel, device_name.c_str()), -7.52, 0.01);
+  EXPECT_EQ(channel->audio_output->sample_rate, 48000);
+
+  // A position past the list: the system's default output, as if unset.
+  Zelvo_SetConfig(ZELVO_CONFIG_AUDIO_DEVICE, uint32_t(devices.size() + 1));
+  const ChannelHandle fallback = Open("audio.ogg");
+  ASSERT_NE(fallback, 0u);
+  EXPECT_TRUE(ChannelOf(fallback)->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName));
+  EXPECT_TRUE(ChannelOf(fallback)->audio_output->IsReady());
+}
+
+TEST_F(AudioOutput, DecodeChannelsNeedTheDecodeRenderer) {
+  // This build has no decode renderer element: the channel is refused
+  // rather than playing aloud what its caller expects to pull.
+  ASSERT_FALSE(gst_element_factory_find("zelvoaudiorenderer"));
+  const uint32_t before = Zelvo_ErrorGetCode();
+  EXPECT_EQ(Open("audio.ogg", ZELVO_DECODE), 0u);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), before);
+}
+
+// Records the null sink's monitor: what the sound server plays.
+class MonitorRecorder {
+ public:
+  MonitorRecorder() {
+    pipeline_ = gst_parse_launch(
+        "pulsesrc device=zelvo_null.monitor ! audioconvert ! "
+        "audio/x-raw,format=F32LE,channels=2,layout=interleaved ! appsink name=out sync=false",
+        nullptr);
+    sink_ = gst_bin_get_by_name(GST_BIN(pipeline_), "out");
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    // Connecting to the server takes a moment; recording starts with the
+    // first sample.
+    if (GstSample *first = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 10 * GST_SECOND))
+      gst_sample_unref(first);
+  }
+  ~MonitorRecorder() {
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gst_object_unref(sink_);
+    gst_object_unref(pipeline_);
+  }
+  // RMS in decibels of each channel over the next `ms` milliseconds,
+  // after dropping what was recorded before.
+  std::pair<double, double> LevelDb(int ms) {
+    while (GstSample *old = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 0)) gst_sample_unref(old);
+    double sums[2] = {0, 0};
+    size_t frames = 0;
+    const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
+    while (g_get_monotonic_time() < end) {
+      GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 100 * GST_MSECOND);
+      if (!sample) continue;
+      GstMapInfo map;
+      GstBuffer *buffer = gst_sample_get_buffer(sample);
+      if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const auto *f = reinterpret_cast<const float *>(map.data);
+        for (size_t i = 0; i + 1 < map.size / 4; i += 2, ++frames) {
+          sums[0] += double(f[i]) * f[i];
+          sums[1] += double(f[i + 1]) * f[i + 1];
+        }
+        gst_buffer_unmap(buffer, &map);
+      }
+      gst_sample_unref(sample);
+    }
+    auto db = [frames](double sum) { return frames ? 10 * std::log10(sum / double(frames) + 1e-20) : -200.0; };
+    return {db(sums[0]), db(sums[1])};
+  }
+
+ private:
+  GstElement *pipeline_, *sink_;
+};
+
+TEST_F(AudioOutput, LevelHeardFollowsVolumeAndBalance) {
+  const ChannelHandle h = Open("long.mp4");
+  ASSERT_NE(h, 0u);
+  MonitorRecorder monitor;
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  // The output takes a moment to start on a busy machine.
+  bool heard = false;
+  for (int tries = 0; tries < 20 && !heard; ++tries) heard = monitor.LevelDb(250).first > -40.0;
+  ASSERT_TRUE(heard) << "nothing heard on the null sink";
+  zelvo::test::RunMainContextFor(300);
+  const auto full = monitor.LevelDb(600);
+
+  Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_VOLUME, 50.0f);
+  zelvo::test::RunMainContextFor(700);  // what was already buffered at 100 drains
+  const auto half = monitor.LevelDb(600);
+  EXPECT_NEAR(half.first - full.first, -7.52, 1.0);
+  EXPECT_NEAR(half.second - full.second, -7.52, 1.0);
+
+  // Balance -600: the right side 6 dB quieter, the left as it was.
+  Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_BALANCE, -6.0f);
+  zelvo::test::RunMainContextFor(700);
+  const auto left = monitor.LevelDb(600);
+  EXPECT_NEAR(left.first - half.first, 0.0, 1.0);
+  EXPECT_NEAR(left.second - half.second, -6.0, 1.0);
+}
+
+}  // namespace
