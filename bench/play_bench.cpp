@@ -1,6 +1,7 @@
 // Cost of opening and playing a clip through the library, compared with a
-// bare GStreamer pipeline that decodes and shows the same clip the same way
-// (software X11 output scaled to the window, audio to the sound server).
+// bare GStreamer pipeline that decodes and shows the same clip the same way:
+// software X11 output scaled to the window for the software renderer kind,
+// GL output for the GL kinds, audio to the sound server in both.
 //
 //   zelvo_play_bench <clip> [seconds] [renderer kinds...]
 //
@@ -81,15 +82,23 @@ Figures MeasureLibrary(const std::string &clip, double seconds, uint32_t kind, W
   return f;
 }
 
-Figures MeasureBare(const std::string &clip, double seconds, Window window) {
+// The bare pipeline's video output: software scaling into an X image for
+// kind 1, GL for the others.
+std::string BareVideoOutput(uint32_t kind) {
+  if (kind == 1)
+    return "videoconvertscale ! video/x-raw,width=" + std::to_string(kWidth) +
+           ",height=" + std::to_string(kHeight) + " ! ximagesink name=v";
+  return "glimagesink name=v";
+}
+
+Figures MeasureBare(const std::string &clip, double seconds, uint32_t kind, Window window) {
   Figures f;
   gst_init(nullptr, nullptr);
   const double t0 = NowMs();
   gchar *description = g_strdup_printf(
-      "filesrc location=\"%s\" ! decodebin name=d "
-      "d. ! videoconvertscale ! video/x-raw,width=%d,height=%d ! ximagesink name=v "
+      "filesrc location=\"%s\" ! decodebin name=d d. ! %s "
       "d. ! audioconvert ! audioresample ! volume ! autoaudiosink",
-      clip.c_str(), kWidth, kHeight);
+      clip.c_str(), BareVideoOutput(kind).c_str());
   GstElement *pipeline = gst_parse_launch(description, nullptr);
   g_free(description);
   GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "v");
@@ -107,8 +116,9 @@ Figures MeasureBare(const std::string &clip, double seconds, Window window) {
   return f;
 }
 
-// Runs one measurement in a child process; kind 0 is the bare pipeline.
-Figures InChild(const std::string &clip, double seconds, uint32_t kind) {
+// Runs one measurement in a child process: the library with renderer
+// `kind`, or the bare pipeline that matches that kind.
+Figures InChild(const std::string &clip, double seconds, uint32_t kind, bool bare) {
   int fds[2];
   if (pipe(fds) != 0) std::exit(3);
   const pid_t pid = fork();
@@ -117,7 +127,8 @@ Figures InChild(const std::string &clip, double seconds, uint32_t kind) {
     Display *display = XOpenDisplay(nullptr);
     if (!display) _exit(4);
     const Window window = MakeWindow(display);
-    const Figures f = kind ? MeasureLibrary(clip, seconds, kind, window) : MeasureBare(clip, seconds, window);
+    const Figures f =
+        bare ? MeasureBare(clip, seconds, kind, window) : MeasureLibrary(clip, seconds, kind, window);
     if (write(fds[1], &f, sizeof f) != sizeof f) _exit(5);
     _exit(0);
   }
@@ -147,13 +158,12 @@ int main(int argc, char **argv) {
   for (int i = 3; i < argc; ++i) kinds.push_back(uint32_t(std::atoi(argv[i])));
   if (kinds.empty()) kinds = {1, 4};
 
-  const Figures bare = InChild(clip, seconds, 0);
-  std::printf("bare pipeline: open %.0f ms, CPU %.2f s over %.1f s of playback\n", bare.open_ms,
-              bare.cpu_s, seconds);
   for (uint32_t kind : kinds) {
-    const Figures lib = InChild(clip, seconds, kind);
-    std::printf("library kind %u: open %.0f ms (%.2fx), CPU %.2f s (%.2fx)\n", kind, lib.open_ms,
-                lib.open_ms / bare.open_ms, lib.cpu_s, lib.cpu_s / bare.cpu_s);
+    const Figures bare = InChild(clip, seconds, kind, true);
+    const Figures lib = InChild(clip, seconds, kind, false);
+    std::printf("kind %u: bare open %.0f ms, CPU %.2f s; library open %.0f ms (%.2fx), CPU %.2f s (%.2fx) over %.1f s\n",
+                kind, bare.open_ms, bare.cpu_s, lib.open_ms, lib.open_ms / bare.open_ms, lib.cpu_s,
+                lib.cpu_s / bare.cpu_s, seconds);
   }
   return 0;
 }
