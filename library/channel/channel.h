@@ -51,6 +51,17 @@ class Channel {
   uint32_t AddFile(const std::string &name);
   void HandleGraphEvents();
 
+  // --- extra video windows (video_windows.cpp) ---
+  // The id of the new extra window showing the video in `window`, 0 when
+  // none could be added.
+  uint32_t AddWindow(ZelvoWindow window);
+  // 1 when the window was removed with its branch; 0 for id 0 or (error
+  // code 6) an unknown id.
+  uint32_t RemoveWindow(uint32_t id);
+  // The extra window with this id under the window lock, or null; id 0
+  // records error code 6.
+  CVideoRenderer *FindWindow(uint32_t id);
+
   // Fields.
   Channel *next = nullptr;
   ChannelHandle handle = 0;
@@ -73,10 +84,18 @@ class Channel {
   uintptr_t sync_user = 0;
 
  private:
-  // The frame rate of the video renderer; false when frames cannot be used.
-  bool UsableFrameRate(double *rate) const;
+  // The video renderer's frame rate for counting frames. False when there
+  // is no renderer (the count is 0), or when the renderer knows no rate,
+  // which also stores ZELVO_ERROR_POSITION.
+  bool FrameRate(double *rate) const;
   void Sync(uint32_t type, uint32_t data);
   void RemoveLibraryFilter(platform::ElementRef *filter, const char *name);
+  // video_windows.cpp: the tee in front of the main renderer; stopping the
+  // graph around a change and returning it to the state it had.
+  bool InsertTee();
+  uint32_t StopForChange();
+  void ReturnToState(uint32_t previous);
+  void RemoveWindowBranch(GstElement *renderer);
 };
 
 // The render results that count as an opened medium: full success, or a
@@ -87,5 +106,6 @@ bool RenderAccepted(Status status);
 inline constexpr char kAudioEffectsName[] = "Zelvo Audio Effects";
 inline constexpr char kVideoProcessorName[] = "Video Processor";
 inline constexpr char kSourceFilterName[] = "Zelvo Source Filter";
+inline constexpr char kTeeName[] = "Infinite TEE";
 
 }  // namespace zelvo

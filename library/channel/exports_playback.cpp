@@ -12,30 +12,25 @@ namespace {
 
 Channel *Find(ChannelHandle handle) { return ChannelRegistry::Instance().Lookup(handle); }
 
+// Play, pause and stop: ZELVO_OK is stored before acting; 1 when the graph
+// took the change (or has nothing to run), 0 when the state forbids it or
+// the graph refused.
+uint32_t Transition(ChannelHandle handle, zelvo::Status (Channel::*change)()) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  StoreError(ZELVO_OK);
+  return zelvo::Succeeded((c->*change)()) ? 1 : 0;
+}
+
 }  // namespace
 
 extern "C" {
 
-uint32_t Zelvo_ChannelPlay(ChannelHandle handle) {
-  Channel *c = Find(handle);
-  if (!c) return 0;
-  StoreError(ZELVO_OK);
-  return zelvo::Succeeded(c->RunGraph()) ? 1 : 0;
-}
+uint32_t Zelvo_ChannelPlay(ChannelHandle handle) { return Transition(handle, &Channel::RunGraph); }
 
-uint32_t Zelvo_ChannelPause(ChannelHandle handle) {
-  Channel *c = Find(handle);
-  if (!c) return 0;
-  StoreError(ZELVO_OK);
-  return zelvo::Succeeded(c->PauseGraph()) ? 1 : 0;
-}
+uint32_t Zelvo_ChannelPause(ChannelHandle handle) { return Transition(handle, &Channel::PauseGraph); }
 
-uint32_t Zelvo_ChannelStop(ChannelHandle handle) {
-  Channel *c = Find(handle);
-  if (!c) return 0;
-  StoreError(ZELVO_OK);
-  return zelvo::Succeeded(c->StopGraph()) ? 1 : 0;
-}
+uint32_t Zelvo_ChannelStop(ChannelHandle handle) { return Transition(handle, &Channel::StopGraph); }
 
 uint32_t Zelvo_ChannelGetState(ChannelHandle handle) {
   Channel *c = Find(handle);

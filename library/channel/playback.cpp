@@ -41,9 +41,13 @@ Status Channel::StopGraph() {
   return status;
 }
 
-bool Channel::UsableFrameRate(double *rate) const {
+bool Channel::FrameRate(double *rate) const {
   *rate = video_renderer ? video_renderer->frame_rate : 0.0;
-  return !(video_renderer && video_renderer->IsReady() && *rate == 0.0);
+  if (video_renderer && video_renderer->IsReady() && *rate == 0.0) {
+    StoreError(ZELVO_ERROR_POSITION);
+    return false;
+  }
+  return video_renderer != nullptr;
 }
 
 double Channel::GetLength(int32_t mode) {
@@ -60,12 +64,7 @@ double Channel::GetLength(int32_t mode) {
     case ZELVO_POS_MILLISECONDS: return double(d) / kUnitsPerMillisecond;
     case ZELVO_POS_FRAMES: {
       double rate;
-      if (!UsableFrameRate(&rate)) {
-        StoreError(ZELVO_ERROR_POSITION);
-        return 0.0;
-      }
-      if (!video_renderer) return 0.0;
-      return (double(d) / kUnitsPerMillisecond) * rate / 1000.0;
+      return FrameRate(&rate) ? (double(d) / kUnitsPerMillisecond) * rate / 1000.0 : 0.0;
     }
     default: return double(d);
   }
@@ -84,13 +83,7 @@ double Channel::GetPosition(int32_t mode) {
     case ZELVO_POS_MILLISECONDS: return double(p / kUnitsPerMillisecond);
     case ZELVO_POS_FRAMES: {
       double rate;
-      if (!UsableFrameRate(&rate)) {
-        StoreError(ZELVO_ERROR_POSITION);
-        return 0.0;
-      }
-      if (!video_renderer) return 0.0;
-      const int64_t ms = p / kUnitsPerMillisecond;
-      return std::trunc(double(ms) * rate / 1000.0);
+      return FrameRate(&rate) ? std::trunc(double(p / kUnitsPerMillisecond) * rate / 1000.0) : 0.0;
     }
     case ZELVO_POS_REFTIME: return double(p);
     default: return 0.0;

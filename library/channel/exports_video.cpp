@@ -1,0 +1,91 @@
+// Exports of a channel's video windows: extra windows, the window and
+// placement of each renderer, full screen, repaint and the mixer's stream
+// placement.
+#include "channel/channel.h"
+#include "frame/channel_registry.h"
+#include "frame/library_state.h"
+#include "platform/x11.h"
+
+using zelvo::Channel;
+using zelvo::ChannelRegistry;
+using zelvo::CVideoRenderer;
+using zelvo::StoreError;
+
+namespace {
+
+Channel *Find(ChannelHandle handle) { return ChannelRegistry::Instance().Lookup(handle); }
+
+// What SetWindow and ResizeWindow answer without a main renderer.
+constexpr int32_t kNoRenderer = 1;
+
+// The main renderer for id 0, else the extra window; null when missing.
+CVideoRenderer *Renderer(Channel *c, uint32_t window_id) {
+  return window_id == ZELVO_MAIN_WINDOW ? c->video_renderer.get() : c->FindWindow(window_id);
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t Zelvo_ChannelAddWindow(ChannelHandle handle, ZelvoWindow window) {
+  Channel *c = Find(handle);
+  return c ? c->AddWindow(window) : 0;
+}
+
+uint32_t Zelvo_ChannelRemoveWindow(ChannelHandle handle, uint32_t window_id) {
+  Channel *c = Find(handle);
+  return c ? c->RemoveWindow(window_id) : 0;
+}
+
+int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWindow window) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  CVideoRenderer *renderer = Renderer(c, window_id);
+  if (!renderer) return window_id == ZELVO_MAIN_WINDOW ? kNoRenderer : 0;
+  // A window that does not exist has no client area to fill.
+  zelvo::platform::Rect client;
+  if (!zelvo::platform::GetClientRect(window, &client)) return zelvo::E_INVALIDARG;
+  // (0, 0, width, height) reads the same as (left, top, width, height) and
+  // as (left, top, right, bottom).
+  const int32_t rect[4] = {0, 0, client.width(), client.height()};
+  return renderer->SetWindow(window, rect);
+}
+
+int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int32_t left,
+                                  int32_t top, int32_t right, int32_t bottom) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  CVideoRenderer *renderer = Renderer(c, window_id);
+  if (!renderer) return window_id == ZELVO_MAIN_WINDOW ? kNoRenderer : 0;
+  const int32_t rect[4] = {left, top, right, bottom};
+  return renderer->SetWindow(0, rect);
+}
+
+void Zelvo_ChannelSetFullscreen(ChannelHandle handle, uint32_t on) {
+  Channel *c = Find(handle);
+  if (c && c->video_renderer && c->video_renderer->CanFullscreen())
+    c->video_renderer->SetFullscreen(int32_t(on));
+}
+
+int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id, uintptr_t device_context) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  CVideoRenderer *renderer = Renderer(c, window_id);
+  if (!renderer) return 1;
+  return zelvo::Succeeded(renderer->Repaint(c->owner_window, device_context)) ? 1 : 0;
+}
+
+int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t left, int32_t top,
+                               int32_t right, int32_t bottom) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  if (!c->video_renderer || !c->video_renderer->IsReady()) {
+    StoreError(ZELVO_ERROR_NOVIDEO);
+    return 0;
+  }
+  StoreError(ZELVO_OK);
+  const zelvo::platform::Rect rect{left, top, right, bottom};
+  return c->video_renderer->SetOutputRect(stream, &rect);
+}
+
+}  // extern "C"
