@@ -1,6 +1,7 @@
-// Exports of a channel's video windows: extra windows, the window and
-// placement of each renderer, full screen, repaint and the mixer's stream
-// placement.
+// Exports of a channel's video windows (extra windows, the window and
+// placement of each renderer, full screen, repaint, the mixer's stream
+// placement) and of its picture (frame capture, overlay bitmap, opacity,
+// colour controls).
 #include "channel/channel.h"
 #include "frame/channel_registry.h"
 #include "frame/library_state.h"
@@ -21,6 +22,14 @@ constexpr int32_t kNoRenderer = 1;
 // The main renderer for id 0, else the extra window; null when missing.
 CVideoRenderer *Renderer(Channel *c, uint32_t window_id) {
   return window_id == ZELVO_MAIN_WINDOW ? c->video_renderer.get() : c->FindWindow(window_id);
+}
+
+// The main renderer when it is usable; otherwise records
+// ZELVO_ERROR_NOVIDEO and gives null.
+CVideoRenderer *UsableRenderer(Channel *c) {
+  if (c->video_renderer && c->video_renderer->IsReady()) return c->video_renderer.get();
+  StoreError(ZELVO_ERROR_NOVIDEO);
+  return nullptr;
 }
 
 }  // namespace
@@ -86,6 +95,64 @@ int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t le
   StoreError(ZELVO_OK);
   const zelvo::platform::Rect rect{left, top, right, bottom};
   return c->video_renderer->SetOutputRect(stream, &rect);
+}
+
+void *Zelvo_ChannelGetBitmap(ChannelHandle handle) {
+  Channel *c = Find(handle);
+  if (!c) return nullptr;
+  CVideoRenderer *renderer = UsableRenderer(c);
+  if (!renderer) return nullptr;
+  StoreError(ZELVO_OK);
+  return renderer->GetCurrentImage();
+}
+
+int32_t Zelvo_ChannelOverlayBMP(ChannelHandle handle, const OverlayBitmap *overlay) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  CVideoRenderer *renderer = UsableRenderer(c);
+  if (!renderer) return 0;
+  StoreError(ZELVO_OK);
+  std::lock_guard lock(c->window_lock);
+  for (CVideoRenderer *window = c->extra_windows; window; window = window->next)
+    window->SetOverlayBitmap(overlay);
+  return renderer->SetOverlayBitmap(overlay);
+}
+
+int32_t Zelvo_SetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t stream, float alpha) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  CVideoRenderer *renderer = Renderer(c, window_id);
+  if (!renderer) return 0;
+  return zelvo::Succeeded(renderer->SetAlpha(stream, alpha / 100.0f)) ? 1 : 0;
+}
+
+float Zelvo_GetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t stream) {
+  Channel *c = Find(handle);
+  if (!c) return 0.0f;
+  if (window_id == ZELVO_MAIN_WINDOW) {
+    if (!c->video_renderer) {
+      StoreError(ZELVO_ERROR_NOVIDEO);
+      return 0.0f;
+    }
+    return c->video_renderer->GetAlpha(stream) * 100.0f;
+  }
+  // An extra window always reports its own input stream.
+  CVideoRenderer *window = c->FindWindow(window_id);
+  return window ? window->GetAlpha(0) * 100.0f : 0.0f;
+}
+
+int32_t Zelvo_ChannelColorRange(ChannelHandle handle, uint32_t stream, ColorRange *range) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  CVideoRenderer *renderer = UsableRenderer(c);
+  return renderer ? renderer->GetColorRange(stream, range) : 0;
+}
+
+int32_t Zelvo_ChannelSetColors(ChannelHandle handle, uint32_t stream, const ColorValues *values) {
+  Channel *c = Find(handle);
+  if (!c) return 0;
+  CVideoRenderer *renderer = UsableRenderer(c);
+  return renderer ? renderer->SetColors(stream, values) : 0;
 }
 
 }  // extern "C"

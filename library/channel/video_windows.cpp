@@ -51,15 +51,16 @@ uint32_t Channel::StopForChange() {
 }
 
 void Channel::ReturnToState(uint32_t previous) {
-  if (previous == ZELVO_STATE_PLAYING) {
-    RunGraph();
-    return;
-  }
-  if (previous == ZELVO_STATE_PAUSED && Succeeded(graph->Pause())) state = ZELVO_STATE_PAUSED;
-  // A graph that does not run shows its current frame in every renderer,
-  // the new ones included, once it is cued again at its position.
+  // A renderer that held its frame when the links changed still holds the
+  // streaming thread that fed it, so no frame reaches a new branch; cueing
+  // the graph again at its position frees that thread and lets every
+  // renderer show the current frame before the graph goes on.
   int64_t position = 0;
-  if (!dvd && Succeeded(graph->GetCurrentPosition(&position))) graph->SetCurrentPosition(position);
+  if (Succeeded(graph->GetCurrentPosition(&position))) graph->SetCurrentPosition(position);
+  if (previous == ZELVO_STATE_PLAYING)
+    RunGraph();
+  else if (previous == ZELVO_STATE_PAUSED && Succeeded(graph->Pause()))
+    state = ZELVO_STATE_PAUSED;
 }
 
 bool Channel::InsertTee() {
@@ -111,6 +112,10 @@ bool Channel::InsertTee() {
 
 uint32_t Channel::AddWindow(ZelvoWindow window) {
   if (!video_renderer || !video_renderer->IsReady() || !graph) return 0;
+  // A window that does not exist would leave the new renderer drawing into
+  // a window of its own: refused before anything changes.
+  platform::Rect client;
+  if (!platform::GetClientRect(window, &client)) return 0;
   const uint32_t previous = StopForChange();
   platform::ElementRef tee = graph->FindFilterByName(kTeeName);
   if (!tee && InsertTee()) tee = graph->FindFilterByName(kTeeName);
@@ -129,8 +134,6 @@ uint32_t Channel::AddWindow(ZelvoWindow window) {
     platform::ElementRef queue;
     char name[64];
     std::snprintf(name, sizeof name, "Video Window %u", next_window_id);
-    platform::Rect client;
-    const bool has_client = platform::GetClientRect(window, &client);
     if (renderer && Succeeded(FindFilterPin(tee.get(), PinDirection::Output, false, &tee_output)) &&
         Succeeded(StartBranch(graph.get(), tee_output.get(), &queue, &branch_output)) &&
         Succeeded(renderer->Create(graph.get(), window, branch_output.get(), name))) {
@@ -139,7 +142,7 @@ uint32_t Channel::AddWindow(ZelvoWindow window) {
       // has no use either.
       if (!renderer->IsReady()) graph->RemoveFilter(queue.get());
       const int32_t rect[4] = {0, 0, client.width(), client.height()};
-      renderer->SetWindow(window, has_client ? rect : nullptr);
+      renderer->SetWindow(window, rect);
       id = renderer->window_id = int32_t(next_window_id++);
       renderer->next = extra_windows;
       extra_windows = renderer.release();

@@ -51,6 +51,10 @@ inline constexpr int kRenderTimeoutSeconds = 20;
 
 struct RenderJob;
 
+// graph_relink.cpp: the pin connected to `pin`, a new reference; empty
+// when it is not connected.
+PadRef ConnectedPin(GstPad *pin);
+
 class Graph {
  public:
   Graph();
@@ -83,12 +87,19 @@ class Graph {
   Status Render(GstPad *output);
   // Builds the playback branches for a local file (a path, or a file:// URI).
   Status RenderFile(std::string_view path);
+  // graph_relink.cpp: cuts the link between `output` and `input`;
+  // VFW_E_NOT_CONNECTED when they are not connected to each other.
+  Status Disconnect(GstPad *output, GstPad *input);
 
   // --- state -----------------------------------------------------------
   Status Run();
   Status Pause();
   // Stops data flow but keeps the position: a later Run goes on from there.
   Status Stop();
+  // graph_relink.cpp: waits until a state change under way (a preroll)
+  // has finished, so that no data is between two filters whose link is
+  // about to change; VFW_E_TIMEOUT after `timeout_ms`.
+  Status WaitForState(int timeout_ms);
 
   // --- seeking (100-ns units) ----------------------------------------
   Status GetDuration(int64_t *duration) const;
@@ -109,6 +120,10 @@ class Graph {
 
  private:
   friend struct RenderJob;
+
+// graph_relink.cpp: the pin connected to `pin`, a new reference; empty
+// when it is not connected.
+PadRef ConnectedPin(GstPad *pin);
   enum class State { Stopped, Paused, Running };
 
   static GstBusSyncReply OnBusMessage(GstBus *bus, GstMessage *message, gpointer self);

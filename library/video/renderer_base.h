@@ -28,9 +28,8 @@ class RendererBase : public CVideoRenderer {
   Status SetWindow(uintptr_t window, const int32_t *rect) override { return 0; }
   Status Repaint(uintptr_t window, uintptr_t device_context) override { return 0; }
   Status DisplayModeChanged() override { return 0; }
-  // Alpha, overlay bitmap, output rectangle, current image and colours come
-  // with the mixer stage; until then every kind answers as a renderer
-  // without that control does.
+  // Alpha, overlay bitmap, output rectangle, current image and colours:
+  // the answers of a renderer without a mixer (OutputRenderer has one).
   Status SetAlpha(uint32_t stream, float alpha) override { return 0; }
   float GetAlpha(uint32_t stream) override { return 1.0f; }
   int32_t SetOverlayBitmap(const OverlayBitmap *overlay) override { return 0; }

@@ -8,12 +8,24 @@
 namespace zelvo {
 namespace {
 
-// Builds "convert ! size ! sink" in a bin with a "sink" ghost input.
-GstElement *MakeSoftwareBin(GstElement *convert, GstElement *size, GstElement *sink) {
+// Builds "mixer stage ! drawing elements" in a bin with a "sink" ghost
+// input; null when an element is missing.
+GstElement *MakeOutputBin(std::initializer_list<GstElement *> drawing,
+                          std::unique_ptr<MixerStage> *stage) {
   GstElement *bin = gst_bin_new(nullptr);
-  gst_bin_add_many(GST_BIN(bin), convert, size, sink, nullptr);
-  gst_element_link_many(convert, size, sink, nullptr);
-  GstPad *input = gst_element_get_static_pad(convert, "sink");
+  *stage = MixerStage::Make(GST_BIN(bin));
+  if (!*stage) {
+    for (GstElement *element : drawing) gst_object_unref(gst_object_ref_sink(element));
+    gst_object_unref(gst_object_ref_sink(bin));
+    return nullptr;
+  }
+  GstElement *upstream = (*stage)->last();
+  for (GstElement *element : drawing) {
+    gst_bin_add(GST_BIN(bin), element);
+    gst_element_link(upstream, element);
+    upstream = element;
+  }
+  GstPad *input = gst_element_get_static_pad((*stage)->first(), "sink");
   gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
   gst_object_unref(input);
   return bin;
@@ -76,9 +88,10 @@ Status VideoOutput::MakeSoftwareFilter(Fit fit) {
   // The sink leaves the host's input alone: pointer and key events go on to
   // the host's window.
   g_object_set(sink, "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
-  filter_ = platform::ElementRef::Adopt(
-      GST_ELEMENT(gst_object_ref_sink(MakeSoftwareBin(convert, size, sink))));
   sink_ = platform::ElementRef::Share(sink);
+  GstElement *bin = MakeOutputBin({convert, size, sink}, &mixer_);
+  if (!bin) return REGDB_E_CLASSNOTREG;
+  filter_ = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(bin)));
   size_filter_ = size;
   return S_OK;
 }
@@ -88,12 +101,15 @@ Status VideoOutput::MakeGlFilter(Fit fit) {
   if (!sink) return REGDB_E_CLASSNOTREG;
   g_object_set(sink, "handle-events", FALSE, "force-aspect-ratio", fit == Fit::LetterBox,
                nullptr);
-  filter_ = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(sink)));
-  sink_ = filter_;
+  sink_ = platform::ElementRef::Share(sink);
+  GstElement *bin = MakeOutputBin({sink}, &mixer_);
+  if (!bin) return REGDB_E_CLASSNOTREG;
+  filter_ = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(bin)));
   return S_OK;
 }
 
 VideoOutput::~VideoOutput() {
+  mixer_.reset();
   if (child_) platform::DestroyChildWindow(child_);
 }
 

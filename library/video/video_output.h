@@ -3,7 +3,7 @@
 // scaling step straight to the size of the picture, then ximagesink) or
 // OpenGL (glimagesink). The surface is either a child window of the host's
 // window that the output owns and places, or the host's window itself with
-// the picture at a render rectangle.
+// the picture at a render rectangle. Frames pass a mixer stage first.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "platform/gst_ref.h"
 #include "platform/status.h"
 #include "platform/x11.h"
+#include "video/mixer_stage.h"
 
 namespace zelvo {
 
@@ -32,6 +33,10 @@ class VideoOutput {
 
   // The filter to add to the graph: a bin or a sink with one "sink" input.
   GstElement *filter() const { return filter_.get(); }
+  MixerStage *mixer() const { return mixer_.get(); }
+  // Where the picture is in the window (left, top, right, bottom), as last
+  // placed (full screen does not change it).
+  platform::Rect area() const { return area_; }
 
   // Draws into `window` from now on; 0 is ignored. Until a window is given
   // the sink opens a top-level window of its own.
@@ -58,6 +63,7 @@ class VideoOutput {
   const Surface surface_;
   platform::ElementRef filter_;
   platform::ElementRef sink_;           // the element drawing the frames
+  std::unique_ptr<MixerStage> mixer_;   // its elements live in filter_
   GstElement *size_filter_ = nullptr;  // software engine: the scaling target, inside filter_
   uintptr_t window_ = 0;
   uintptr_t child_ = 0;

@@ -14,11 +14,6 @@ Status WindowModeRenderer::MakeFilter(uintptr_t window, platform::ElementRef *fi
   return S_OK;
 }
 
-void WindowModeRenderer::Drop() {
-  RendererBase::Drop();
-  output_.reset();
-}
-
 Status WindowModeRenderer::SetWindow(uintptr_t window, const int32_t *rect) {
   if (!output_) return 1;
   if (window) {

@@ -5,43 +5,36 @@
 // its own top-level window.
 #pragma once
 
-#include <memory>
-
-#include "video/renderer_base.h"
-#include "video/video_output.h"
+#include "video/output_renderer.h"
 
 namespace zelvo {
 
-class WindowModeRenderer : public RendererBase {
+class WindowModeRenderer : public OutputRenderer {
  public:
   int32_t CanFullscreen() const override { return 1; }
   Status SetFullscreen(int32_t on) override;
   // `rect` is (left, top, width, height) of the child window.
   Status SetWindow(uintptr_t window, const int32_t *rect) override;
-  // Per-stream alpha needs the mixer stage, which this kind does not have
-  // yet: nothing is applied.
-  Status SetAlpha(uint32_t stream, float alpha) override { return E_NOTIMPL; }
 
  protected:
-  explicit WindowModeRenderer(VideoOutput::Engine engine) : engine_(engine) {}
+  WindowModeRenderer(VideoOutput::Engine engine, bool colors)
+      : OutputRenderer({.streams = true, .colors = colors}), engine_(engine) {}
   Status MakeFilter(uintptr_t window, platform::ElementRef *filter) override;
-  void Drop() override;
 
  private:
   const VideoOutput::Engine engine_;
-  std::unique_ptr<VideoOutput> output_;
 };
 
 // Kind 1: works on any X server, without OpenGL.
 class VMR7WindowMode : public WindowModeRenderer {
  public:
-  VMR7WindowMode() : WindowModeRenderer(VideoOutput::Engine::Software) {}
+  VMR7WindowMode() : WindowModeRenderer(VideoOutput::Engine::Software, false) {}
 };
 
 // Kind 2: needs OpenGL; Create fails without it.
 class VMR9WindowMode : public WindowModeRenderer {
  public:
-  VMR9WindowMode() : WindowModeRenderer(VideoOutput::Engine::Gl) {}
+  VMR9WindowMode() : WindowModeRenderer(VideoOutput::Engine::Gl, true) {}
 };
 
 }  // namespace zelvo

@@ -14,11 +14,6 @@ Status WindowlessRenderer::MakeFilter(uintptr_t window, platform::ElementRef *fi
   return S_OK;
 }
 
-void WindowlessRenderer::Drop() {
-  RendererBase::Drop();
-  output_.reset();
-}
-
 Status WindowlessRenderer::SetWindow(uintptr_t window, const int32_t *rect) {
   if (!output_) return dropped_status_;
   if (window) {

@@ -10,58 +10,54 @@
 // step.
 #pragma once
 
-#include <memory>
-
-#include "video/renderer_base.h"
-#include "video/video_output.h"
+#include "video/output_renderer.h"
 
 namespace zelvo {
 
-class WindowlessRenderer : public RendererBase {
+class WindowlessRenderer : public OutputRenderer {
  public:
   // `rect` is the destination rectangle (left, top, right, bottom).
   Status SetWindow(uintptr_t window, const int32_t *rect) override;
   Status Repaint(uintptr_t window, uintptr_t device_context) override;
   // Nothing depends on the display mode here; 1 once dropped.
   Status DisplayModeChanged() override { return output_ ? S_OK : 1; }
-  // Per-stream alpha needs the mixer stage, which this kind does not have
-  // yet: nothing is applied.
-  Status SetAlpha(uint32_t stream, float alpha) override { return E_NOTIMPL; }
   Status SetFullscreen(int32_t on) override { return 1; }
 
  protected:
   // `dropped_status` is what SetWindow answers once the filter was dropped.
   WindowlessRenderer(VideoOutput::Engine engine, VideoOutput::Surface surface,
-                     Status dropped_status)
-      : engine_(engine), surface_(surface), dropped_status_(dropped_status) {}
+                     Status dropped_status, Controls controls)
+      : OutputRenderer(controls), engine_(engine), surface_(surface), dropped_status_(dropped_status) {}
   Status MakeFilter(uintptr_t window, platform::ElementRef *filter) override;
-  void Drop() override;
 
  private:
   const VideoOutput::Engine engine_;
   const VideoOutput::Surface surface_;
   const Status dropped_status_;
-  std::unique_ptr<VideoOutput> output_;
 };
 
 // Kind 3: works on any X server, without OpenGL.
 class VMR7Windowless : public WindowlessRenderer {
  public:
   VMR7Windowless()
-      : WindowlessRenderer(VideoOutput::Engine::Software, VideoOutput::Surface::ChildWindow, 0) {}
+      : WindowlessRenderer(VideoOutput::Engine::Software, VideoOutput::Surface::ChildWindow, 0,
+                           {.streams = true, .colors = false}) {}
 };
 
 // Kind 4: needs OpenGL; Create fails without it.
 class VMR9Windowless : public WindowlessRenderer {
  public:
   VMR9Windowless()
-      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, 1) {}
+      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, 1,
+                           {.streams = true, .colors = true}) {}
 };
 
 // Kind 5: needs OpenGL; Create fails without it.
 class CEVR : public WindowlessRenderer {
  public:
-  CEVR() : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, 0) {}
+  CEVR()
+      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, 0,
+                           {.streams = false, .colors = true}) {}
   int32_t CanFullscreen() const override { return 1; }
   // Full-screen rendering is the host's job here: it makes its window cover
   // the screen and gives the new rectangle.

@@ -281,10 +281,7 @@ TEST_F(WindowRenderer, OpacityInPercentReadsBack) {
   const ChannelHandle h = Open("clip.mp4");
   ASSERT_NE(h, 0u);
   Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_ALPHA, 50.0f);
-  const float opacity = Zelvo_ChannelGetAttribute(h, ZELVO_ATTRIB_ALPHA);
-  if (opacity == 100.0f)
-    GTEST_SKIP() << "waits for the mixer alpha of the window-mode renderers (SetAlpha/GetAlpha)";
-  EXPECT_EQ(opacity, 50.0f);
+  EXPECT_EQ(Zelvo_ChannelGetAttribute(h, ZELVO_ATTRIB_ALPHA), 50.0f);
 }
 
 }  // namespace

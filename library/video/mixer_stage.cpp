@@ -1,0 +1,276 @@
+#include "video/mixer_stage.h"
+
+#include <gst/video/video.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace zelvo {
+
+namespace {
+
+// The controls' units are videobalance's own.
+struct ColorControl {
+  int32_t property;
+  float min, max, neutral;
+};
+constexpr ColorControl kColorControls[] = {
+    {ZELVO_COLOR_BRIGHTNESS, -1.0f, 1.0f, 0.0f},
+    {ZELVO_COLOR_CONTRAST, 0.0f, 2.0f, 1.0f},
+    {ZELVO_COLOR_HUE, -1.0f, 1.0f, 0.0f},
+    {ZELVO_COLOR_SATURATION, 0.0f, 2.0f, 1.0f},
+};
+constexpr float kColorStep = 0.01f;
+
+bool InRange(float value, int32_t property) {
+  for (const ColorControl &control : kColorControls)
+    if (control.property == property) return value >= control.min && value <= control.max;
+  return false;
+}
+
+// Largest side of a bitmap or of a stream placed by an output rectangle.
+constexpr int32_t kMaxSide = 8192;
+constexpr uint32_t kImageTimeoutMs = 2000;
+
+}  // namespace
+
+std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
+  GstElement *elements[] = {gst_element_factory_make("videoconvert", nullptr),
+                            gst_element_factory_make("videobalance", nullptr),
+                            gst_element_factory_make("videobox", nullptr),
+                            gst_element_factory_make("overlaycomposition", nullptr)};
+  bool made = true;
+  for (GstElement *element : elements) made = made && element;
+  if (!made) {
+    for (GstElement *element : elements)
+      if (element) gst_object_unref(gst_object_ref_sink(element));
+    return nullptr;
+  }
+  std::unique_ptr<MixerStage> stage(new MixerStage);
+  for (GstElement *element : elements) gst_bin_add(bin, element);
+  gst_element_link_many(elements[0], elements[1], elements[2], elements[3], nullptr);
+  stage->first_ = elements[0];
+  stage->balance_ = elements[1];
+  stage->box_ = elements[2];
+  stage->last_ = elements[3];
+  // Borders added around a placed stream are black.
+  g_object_set(stage->box_, "fill", 0, nullptr);
+  g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());
+  stage->output_ = gst_element_get_static_pad(stage->last_, "src");
+  stage->frame_probe_ = gst_pad_add_probe(stage->output_, GST_PAD_PROBE_TYPE_BUFFER, &MixerStage::OnFrame, stage.get(),
+                    nullptr);
+  return stage;
+}
+
+MixerStage::~MixerStage() {
+  // The elements outlive the stage inside their bin: no callback may reach it.
+  g_signal_handlers_disconnect_by_data(last_, this);
+  gst_pad_remove_probe(output_, frame_probe_);
+  gst_object_unref(output_);
+  if (overlay_pixels_) gst_buffer_unref(overlay_pixels_);
+  if (composition_) gst_video_overlay_composition_unref(composition_);
+  if (last_frame_) gst_buffer_unref(last_frame_);
+}
+
+// --- opacity and colours ------------------------------------------------
+
+Status MixerStage::SetAlpha(float alpha) {
+  if (!(alpha >= 0.0f && alpha <= 1.0f)) return E_INVALIDARG;
+  alpha_ = alpha;
+  ApplyBalance();
+  return S_OK;
+}
+
+bool MixerStage::GetColorRange(ColorRange *range) {
+  for (const ColorControl &control : kColorControls) {
+    if (control.property != range->property) continue;
+    range->min_value = control.min;
+    range->max_value = control.max;
+    range->default_value = control.neutral;
+    range->step_size = kColorStep;
+    return true;
+  }
+  return false;
+}
+
+bool MixerStage::SetColors(const ColorValues &values) {
+  if (!InRange(values.brightness, ZELVO_COLOR_BRIGHTNESS) ||
+      !InRange(values.contrast, ZELVO_COLOR_CONTRAST) || !InRange(values.hue, ZELVO_COLOR_HUE) ||
+      !InRange(values.saturation, ZELVO_COLOR_SATURATION))
+    return false;
+  colors_ = values;
+  ApplyBalance();
+  return true;
+}
+
+// The picture at opacity a over black: every luma step above black and
+// every chroma step away from grey shrinks by a, brightness with them.
+void MixerStage::ApplyBalance() {
+  g_object_set(balance_, "brightness", double(colors_.brightness * alpha_), "contrast",
+               double(colors_.contrast * alpha_), "saturation", double(colors_.saturation * alpha_),
+               "hue", double(colors_.hue), nullptr);
+}
+
+// --- output rectangle ---------------------------------------------------
+
+bool MixerStage::SetOutputRect(const ZelvoNormalizedRect &rect, int32_t width, int32_t height) {
+  const double across = double(rect.right) - rect.left, down = double(rect.bottom) - rect.top;
+  if (width <= 0 || height <= 0 || !(across > 0) || !(down > 0)) return false;
+  // The output picture in the stream's pixels; the stream covers `rect` of it.
+  const double out_width = width / across, out_height = height / down;
+  if (out_width > kMaxSide || out_height > kMaxSide) return false;
+  // videobox: a negative value adds a border, a positive one crops.
+  g_object_set(box_, "left", int(-std::lround(rect.left * out_width)), "right",
+               int(-std::lround((1.0 - rect.right) * out_width)), "top",
+               int(-std::lround(rect.top * out_height)), "bottom",
+               int(-std::lround((1.0 - rect.bottom) * out_height)), nullptr);
+  return true;
+}
+
+// --- overlay bitmap -------------------------------------------------------
+
+namespace {
+
+// The source rectangle of a bitmap block as BGRA with a video meta, the
+// colour key transparent; null for a block that cannot be read.
+GstBuffer *OverlayPixels(const OverlayBitmap &overlay) {
+  const auto *header = static_cast<const ZelvoBitmapInfoHeader *>(overlay.bitmap);
+  if (!header || header->biSize < sizeof(ZelvoBitmapInfoHeader) || header->biCompression != 0 ||
+      (header->biBitCount != 32 && header->biBitCount != 24) || header->biWidth <= 0 ||
+      header->biWidth > kMaxSide || header->biHeight == 0 || std::abs(header->biHeight) > kMaxSide)
+    return nullptr;
+  const int32_t width = header->biWidth, height = std::abs(header->biHeight);
+  const int32_t left = std::max(overlay.source.left, 0), top = std::max(overlay.source.top, 0);
+  const int32_t right = std::min(overlay.source.right, width);
+  const int32_t bottom = std::min(overlay.source.bottom, height);
+  if (right <= left || bottom <= top) return nullptr;
+
+  const int bytes = header->biBitCount / 8;
+  const size_t stride = (size_t(width) * bytes + 3) & ~size_t(3);
+  const auto *pixels = reinterpret_cast<const uint8_t *>(header) + header->biSize;
+  const int32_t out_width = right - left, out_height = bottom - top;
+  GstBuffer *buffer = gst_buffer_new_allocate(nullptr, size_t(out_width) * out_height * 4, nullptr);
+  GstMapInfo map;
+  gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+  const uint8_t key_r = overlay.color_key & 0xFF, key_g = (overlay.color_key >> 8) & 0xFF,
+                key_b = (overlay.color_key >> 16) & 0xFF;
+  for (int32_t y = 0; y < out_height; ++y) {
+    // A positive height stores the bottom row first.
+    const int32_t row = header->biHeight > 0 ? height - 1 - (top + y) : top + y;
+    const uint8_t *in = pixels + size_t(row) * stride + size_t(left) * bytes;
+    uint8_t *out = map.data + size_t(y) * out_width * 4;
+    for (int32_t x = 0; x < out_width; ++x, in += bytes, out += 4) {
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
+      out[3] = in[0] == key_b && in[1] == key_g && in[2] == key_r ? 0 : 255;
+    }
+  }
+  gst_buffer_unmap(buffer, &map);
+  gst_buffer_add_video_meta(buffer, GST_VIDEO_FRAME_FLAG_NONE,
+                            GST_VIDEO_OVERLAY_COMPOSITION_FORMAT_RGB, out_width, out_height);
+  return buffer;
+}
+
+}  // namespace
+
+bool MixerStage::SetOverlay(const OverlayBitmap &overlay) {
+  GstBuffer *pixels = nullptr;
+  if (overlay.show > 0) {
+    pixels = OverlayPixels(overlay);
+    if (!pixels) return false;
+  }
+  std::lock_guard lock(lock_);
+  if (overlay_pixels_) gst_buffer_unref(overlay_pixels_);
+  overlay_pixels_ = pixels;
+  overlay_dest_ = overlay.dest;
+  overlay_alpha_ = std::isfinite(overlay.alpha) ? std::clamp(overlay.alpha, 0.0f, 1.0f) : 1.0f;
+  if (composition_) gst_video_overlay_composition_unref(composition_);
+  composition_ = nullptr;
+  return true;
+}
+
+GstVideoOverlayComposition *MixerStage::OnDraw(GstElement *, GstSample *sample, gpointer data) {
+  auto *self = static_cast<MixerStage *>(data);
+  std::lock_guard lock(self->lock_);
+  if (!self->overlay_pixels_) return nullptr;
+  GstVideoInfo info;
+  if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return nullptr;
+  if (!self->composition_ || self->composed_width_ != info.width ||
+      self->composed_height_ != info.height) {
+    if (self->composition_) gst_video_overlay_composition_unref(self->composition_);
+    self->composition_ = nullptr;
+    const ZelvoNormalizedRect &dest = self->overlay_dest_;
+    const int x = int(std::lround(dest.left * info.width)), y = int(std::lround(dest.top * info.height));
+    const int w = int(std::lround((dest.right - dest.left) * info.width));
+    const int h = int(std::lround((dest.bottom - dest.top) * info.height));
+    if (w <= 0 || h <= 0) return nullptr;
+    GstVideoOverlayRectangle *rectangle = gst_video_overlay_rectangle_new_raw(
+        self->overlay_pixels_, x, y, guint(w), guint(h), GST_VIDEO_OVERLAY_FORMAT_FLAG_NONE);
+    gst_video_overlay_rectangle_set_global_alpha(rectangle, self->overlay_alpha_);
+    self->composition_ = gst_video_overlay_composition_new(rectangle);
+    gst_video_overlay_rectangle_unref(rectangle);
+    self->composed_width_ = info.width;
+    self->composed_height_ = info.height;
+  }
+  return gst_video_overlay_composition_ref(self->composition_);
+}
+
+// --- current image ----------------------------------------------------------
+
+GstPadProbeReturn MixerStage::OnFrame(GstPad *, GstPadProbeInfo *info, gpointer data) {
+  auto *self = static_cast<MixerStage *>(data);
+  std::lock_guard lock(self->lock_);
+  gst_buffer_replace(&self->last_frame_, GST_PAD_PROBE_INFO_BUFFER(info));
+  return GST_PAD_PROBE_OK;
+}
+
+void *MixerStage::CurrentImage() {
+  GstSample *sample = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    GstCaps *caps = gst_pad_get_current_caps(output_);
+    if (last_frame_ && caps) sample = gst_sample_new(last_frame_, caps, nullptr, nullptr);
+    if (caps) gst_caps_unref(caps);
+  }
+  if (!sample) return nullptr;
+  GstVideoInfo info;
+  gst_video_info_from_caps(&info, gst_sample_get_caps(sample));
+  GstCaps *bgra = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width",
+                                      G_TYPE_INT, info.width, "height", G_TYPE_INT, info.height,
+                                      "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+  GstSample *converted = gst_video_convert_sample(sample, bgra, kImageTimeoutMs * GST_MSECOND, nullptr);
+  gst_caps_unref(bgra);
+  gst_sample_unref(sample);
+  if (!converted) return nullptr;
+
+  void *image = nullptr;
+  GstVideoInfo out;
+  GstVideoFrame frame;
+  if (gst_video_info_from_caps(&out, gst_sample_get_caps(converted)) &&
+      gst_video_frame_map(&frame, &out, gst_sample_get_buffer(converted), GST_MAP_READ)) {
+    const size_t row = size_t(out.width) * 4, size = row * out.height;
+    image = std::malloc(sizeof(ZelvoBitmapInfoHeader) + size);
+    if (image) {
+      ZelvoBitmapInfoHeader header{};
+      header.biSize = sizeof header;
+      header.biWidth = out.width;
+      header.biHeight = -out.height;
+      header.biPlanes = 1;
+      header.biBitCount = 32;
+      header.biSizeImage = uint32_t(size);
+      std::memcpy(image, &header, sizeof header);
+      auto *pixels = static_cast<uint8_t *>(image) + sizeof header;
+      const auto *in = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+      const size_t stride = size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+      for (int y = 0; y < out.height; ++y) std::memcpy(pixels + y * row, in + y * stride, row);
+    }
+    gst_video_frame_unmap(&frame);
+  }
+  gst_sample_unref(converted);
+  return image;
+}
+
+}  // namespace zelvo

@@ -1,0 +1,73 @@
+#include "video/output_renderer.h"
+
+namespace zelvo {
+
+namespace {
+
+// The mixer has one input stream: the video reaching the renderer.
+constexpr uint32_t kOnlyStream = 0;
+
+}  // namespace
+
+void OutputRenderer::Drop() {
+  RendererBase::Drop();
+  output_.reset();
+}
+
+Status OutputRenderer::SetAlpha(uint32_t stream, float alpha) {
+  MixerStage *stage = mixer();
+  if (!controls_.streams || !stage) return E_FAIL;
+  if (stream != kOnlyStream) return E_INVALIDARG;
+  return stage->SetAlpha(alpha);
+}
+
+float OutputRenderer::GetAlpha(uint32_t stream) {
+  MixerStage *stage = mixer();
+  return controls_.streams && stage && stream == kOnlyStream ? stage->alpha() : 1.0f;
+}
+
+int32_t OutputRenderer::SetOutputRect(uint32_t stream, const platform::Rect *rect) {
+  MixerStage *stage = mixer();
+  if (!controls_.streams || !stage || !rect || stream != kOnlyStream) return 0;
+  // Unknown native size: the rectangle cannot be expressed in the picture.
+  if (video_width <= 0 || video_height <= 0) return 0;
+  // Fractions of the native size in steps of 0.01.
+  auto across = [this](int32_t v) { return float(int64_t(v) * 100 / video_width) / 100.0f; };
+  auto down = [this](int32_t v) { return float(int64_t(v) * 100 / video_height) / 100.0f; };
+  const ZelvoNormalizedRect fractions{across(rect->left), down(rect->top), across(rect->right),
+                                      down(rect->bottom)};
+  return stage->SetOutputRect(fractions, video_width, video_height) ? 1 : 0;
+}
+
+int32_t OutputRenderer::SetOverlayBitmap(const OverlayBitmap *overlay) {
+  MixerStage *stage = mixer();
+  return stage && overlay && stage->SetOverlay(*overlay) ? 1 : 0;
+}
+
+void *OutputRenderer::GetCurrentImage() {
+  MixerStage *stage = mixer();
+  return stage ? stage->CurrentImage() : nullptr;
+}
+
+MixerStage *OutputRenderer::ColorMixer(uint32_t stream) const {
+  // The VMR-9 kinds address a mixer input; the EVR has one picture.
+  if (!controls_.colors || (controls_.streams && stream != kOnlyStream)) return nullptr;
+  return mixer();
+}
+
+int32_t OutputRenderer::GetColorRange(uint32_t stream, ColorRange *range) {
+  return range && ColorMixer(stream) && MixerStage::GetColorRange(range) ? 1 : 0;
+}
+
+int32_t OutputRenderer::SetColors(uint32_t stream, const ColorValues *values) {
+  MixerStage *stage = ColorMixer(stream);
+  return values && stage && stage->SetColors(*values) ? 1 : 0;
+}
+
+bool OutputRenderer::GetDestinationRect(platform::Rect *rect) const {
+  if (!output_ || !rect) return false;
+  *rect = output_->area();
+  return true;
+}
+
+}  // namespace zelvo

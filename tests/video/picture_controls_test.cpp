@@ -1,0 +1,240 @@
+// The picture controls of a channel through the public interface: frame
+// capture against an independently decoded frame, stream opacity and
+// placement, the overlay bitmap with its colour key, and the colour
+// controls, each read back from the screen.
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/library_fixture.h"
+#include "support/test_env.h"
+#include "support/x11_pixels.h"
+#include "video/video_output.h"
+
+namespace {
+
+using zelvo::test::ColourName;
+using zelvo::test::TestWindow;
+
+// The first frame of `media` as BGRA, decoded by a pipeline of its own.
+std::vector<uint8_t> DecodeFirstFrame(const std::string &media, int *width, int *height) {
+  gchar *description = g_strdup_printf(
+      "filesrc location=\"%s\" ! decodebin ! videoconvert ! video/x-raw,format=BGRA ! "
+      "appsink name=out",
+      zelvo::test::MediaPath(media).c_str());
+  GstElement *pipeline = gst_parse_launch(description, nullptr);
+  g_free(description);
+  GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+  gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  GstSample *sample = gst_app_sink_pull_preroll(GST_APP_SINK(out));
+  std::vector<uint8_t> pixels;
+  if (sample) {
+    const GstStructure *s = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+    gst_structure_get_int(s, "width", width);
+    gst_structure_get_int(s, "height", height);
+    GstMapInfo map;
+    gst_buffer_map(gst_sample_get_buffer(sample), &map, GST_MAP_READ);
+    pixels.assign(map.data, map.data + map.size);
+    gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
+    gst_sample_unref(sample);
+  }
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(out);
+  gst_object_unref(pipeline);
+  return pixels;
+}
+
+bool WaitForColour(uintptr_t window, int x, int y, char colour) {
+  return zelvo::test::RunMainContextUntil(
+      [&] { return ColourName(zelvo::test::ReadPixel(window, x, y)) == colour; }, 4000);
+}
+
+class PictureControls : public zelvo::test::LibraryTest {
+ protected:
+  uint32_t RendererKind() const override { return ZELVO_RENDERER_VMR7_WINDOWED; }
+  // The quadrant clip in a 320 x 240 window (the clip's own size).
+  ChannelHandle OpenQuadrants() {
+    window_ = std::make_unique<TestWindow>(320, 240);
+    return Open("quadrants.mp4", ZELVO_LOOP, window_->id());
+  }
+  std::unique_ptr<TestWindow> window_;
+};
+
+// The bitmap of a stopped channel is its first frame: a 40-byte header
+// (32 bits, top row first) and width x height x 4 bytes of BGRA matching
+// a frame decoded apart within a colour-conversion tolerance.
+TEST_F(PictureControls, BitmapIsTheFrameOnScreen) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  int width = 0, height = 0;
+  const std::vector<uint8_t> expected = DecodeFirstFrame("quadrants.mp4", &width, &height);
+  ASSERT_EQ(expected.size(), size_t(width) * height * 4);
+
+  void *bitmap = Zelvo_ChannelGetBitmap(h);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_OK);
+  ZelvoBitmapInfoHeader header;
+  std::memcpy(&header, bitmap, sizeof header);
+  EXPECT_EQ(header.biSize, 40u);
+  EXPECT_EQ(header.biWidth, width);
+  EXPECT_EQ(header.biHeight, -height);
+  EXPECT_EQ(header.biBitCount, 32);
+  EXPECT_EQ(header.biSizeImage, expected.size());
+  const auto *pixels = static_cast<const uint8_t *>(bitmap) + sizeof header;
+  // Both are converted from the same decoded frame; the colour channels
+  // may differ by a few steps of rounding.
+  constexpr int kTolerance = 6;
+  int worst = 0;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (i % 4 != 3) worst = std::max(worst, std::abs(int(pixels[i]) - int(expected[i])));
+  EXPECT_LE(worst, kTolerance);
+  std::free(bitmap);
+}
+
+// Opacity 50 % reads back as 50 and darkens the picture towards black;
+// a stream the mixer does not have and a value out of range are refused.
+TEST_F(PictureControls, OpacityOfTheStream) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  ASSERT_TRUE(WaitForColour(window_->id(), 300, 220, 'W'));
+  EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 50.0f), 1);
+  EXPECT_EQ(Zelvo_GetVideoAlpha(h, 0, 0), 50.0f);
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] {
+        const zelvo::test::Rgb white = zelvo::test::ReadPixel(window_->id(), 300, 220);
+        return white.r > 100 && white.r < 160 && white.g > 100 && white.g < 160;
+      },
+      4000));
+  EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 1, 50.0f), 0);
+  EXPECT_EQ(Zelvo_GetVideoAlpha(h, 0, 1), 100.0f);
+  EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 150.0f), 0);
+  EXPECT_EQ(Zelvo_GetVideoAlpha(h, 0, 0), 50.0f);
+  EXPECT_EQ(Zelvo_SetVideoAlpha(h, 77, 0, 50.0f), 0);
+  EXPECT_EQ(Zelvo_GetVideoAlpha(h, 77, 0), 0.0f);
+}
+
+// The stream placed in the top-left quarter of the picture, black around.
+TEST_F(PictureControls, OutputRectanglePlacesTheStream) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  EXPECT_EQ(Zelvo_MIXChannelResize(h, 0, 0, 0, 160, 120), 1);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_OK);
+  EXPECT_TRUE(WaitForColour(window_->id(), 140, 100, 'W'));
+  EXPECT_EQ(ColourName(zelvo::test::ReadPixel(window_->id(), 20, 15)), 'R');
+  EXPECT_EQ(ColourName(zelvo::test::ReadPixel(window_->id(), 280, 200)), 'K');
+  EXPECT_EQ(Zelvo_MIXChannelResize(h, 0, 100, 0, 100, 120), 0);  // empty
+  EXPECT_EQ(Zelvo_MIXChannelResize(h, 1, 0, 0, 160, 120), 0);    // no such stream
+}
+
+// A 40 x 40 bitmap, left half the colour key, right half blue, over the
+// top-left quarter: red shows through the key, blue where the bitmap is
+// opaque; show 0 removes it.
+TEST_F(PictureControls, OverlayWithColourKey) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  constexpr int kSide = 40;
+  std::vector<uint8_t> block(sizeof(ZelvoBitmapInfoHeader) + kSide * kSide * 4);
+  ZelvoBitmapInfoHeader header{40, kSide, kSide, 1, 32, 0, kSide * kSide * 4, 0, 0, 0, 0};
+  std::memcpy(block.data(), &header, sizeof header);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t *p = block.data() + sizeof header + (y * kSide + x) * 4;
+      const bool key = x < kSide / 2;
+      p[0] = 255;             // blue
+      p[1] = 0;               // green
+      p[2] = key ? 255 : 0;   // red: magenta is the key
+    }
+  OverlayBitmap overlay{1, {0, 0, kSide, kSide}, {0.0f, 0.0f, 0.5f, 0.5f}, 1.0f, 0x00FF00FF, 0,
+                        block.data()};
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
+  EXPECT_TRUE(WaitForColour(window_->id(), 120, 60, 'B'));
+  EXPECT_EQ(ColourName(zelvo::test::ReadPixel(window_->id(), 40, 60)), 'R');
+  overlay.show = 0;
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
+  EXPECT_TRUE(WaitForColour(window_->id(), 120, 60, 'R'));
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);  // none shown: harmless
+
+  // Unreadable records and blocks are refused.
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, nullptr), 0);
+  overlay.show = 1;
+  overlay.bitmap = nullptr;
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 0);
+  header.biBitCount = 7;
+  std::memcpy(block.data(), &header, sizeof header);
+  overlay.bitmap = block.data();
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 0);
+}
+
+// The VMR-7 kinds have no colour controls.
+TEST_F(PictureControls, NoColourControlsOnVmr7) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  ColorRange range{0, 0, 0, 0, ZELVO_COLOR_BRIGHTNESS};
+  EXPECT_EQ(Zelvo_ChannelColorRange(h, 0, &range), 0);
+  const ColorValues values{1.0f, 0.5f, 0.0f, 1.0f};
+  EXPECT_EQ(Zelvo_ChannelSetColors(h, 0, &values), 0);
+}
+
+// Brightness on a kind with colour controls changes the picture.
+class ColourControls : public PictureControls {
+  uint32_t RendererKind() const override { return ZELVO_RENDERER_VMR9_WINDOWLESS; }
+};
+
+TEST_F(ColourControls, BrightnessChangesThePicture) {
+  if (!zelvo::GlOutputAvailable()) GTEST_SKIP() << "no OpenGL on this display";
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  ASSERT_TRUE(WaitForColour(window_->id(), 300, 220, 'W'));
+  ColorRange range{0, 0, 0, 0, ZELVO_COLOR_BRIGHTNESS};
+  ASSERT_EQ(Zelvo_ChannelColorRange(h, 0, &range), 1);
+  EXPECT_LT(range.min_value, range.default_value);
+  EXPECT_GT(range.max_value, range.default_value);
+  range.property = 3;
+  EXPECT_EQ(Zelvo_ChannelColorRange(h, 0, &range), 0);
+  EXPECT_EQ(Zelvo_ChannelColorRange(h, 0, nullptr), 0);
+
+  const ColorValues darker{1.0f, -0.5f, 0.0f, 1.0f};
+  EXPECT_EQ(Zelvo_ChannelSetColors(h, 0, &darker), 1);
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] { return zelvo::test::ReadPixel(window_->id(), 300, 220).r < 180; }, 4000));
+  const ColorValues outside{1.0f, 5.0f, 0.0f, 1.0f};
+  EXPECT_EQ(Zelvo_ChannelSetColors(h, 0, &outside), 0);
+}
+
+// Without a usable renderer: error code 8; unknown handles give 0.
+class NoPicture : public zelvo::test::LibraryTest {};
+
+TEST_F(NoPicture, NullRendererAndBadHandles) {
+  const ChannelHandle h = Open("audio.ogg");
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(Zelvo_ChannelGetBitmap(h), nullptr);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_NOVIDEO);
+  OverlayBitmap overlay{};
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 0);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_NOVIDEO);
+  EXPECT_EQ(Zelvo_MIXChannelResize(h, 0, 0, 0, 1, 1), 0);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_NOVIDEO);
+
+  const ChannelHandle video = Open("quadrants.mp4");
+  ASSERT_NE(video, 0u);
+  EXPECT_EQ(Zelvo_ChannelGetBitmap(video), nullptr);  // the null renderer keeps no frame
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_OK);
+  EXPECT_EQ(Zelvo_GetVideoAlpha(video, 0, 0), 100.0f);
+
+  EXPECT_EQ(Zelvo_ChannelGetBitmap(video + 1000), nullptr);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_HANDLE);
+  EXPECT_EQ(Zelvo_GetVideoAlpha(video + 1000, 0, 0), 0.0f);
+  EXPECT_EQ(Zelvo_ChannelSetColors(video + 1000, 0, nullptr), 0);
+}
+
+}  // namespace

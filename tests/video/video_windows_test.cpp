@@ -1,0 +1,226 @@
+// Extra video windows of a channel through the public interface: ids, the
+// tee in front of the main renderer, the branch of each window, the
+// channel's state around each change, and the picture read back from the
+// screen.
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/library_fixture.h"
+#include "support/test_env.h"
+#include "support/x11_pixels.h"
+
+// Last: Xlib's macros (None, Status) clash with the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+using zelvo::test::ColourName;
+using zelvo::test::TestWindow;
+
+constexpr uint32_t kFirstWindowId = 132156;
+
+// The element `name` of the channel's pipeline; a new reference or null.
+GstElement *Element(ChannelHandle h, const std::string &name) {
+  auto *pipeline = static_cast<GstPipeline *>(Zelvo_GetGraph(h));
+  return pipeline ? gst_bin_get_by_name(GST_BIN(pipeline), name.c_str()) : nullptr;
+}
+
+// Test windows open at the same place; windows read back side by side
+// must not cover each other.
+void MoveWindow(const TestWindow &window, int x, int y) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return;
+  XMoveWindow(display, Window(window.id()), x, y);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+bool HasElement(ChannelHandle h, const std::string &name) {
+  GstElement *element = Element(h, name);
+  if (element) gst_object_unref(element);
+  return element != nullptr;
+}
+
+// Waits until the quadrant clip shows in `window` over (0, 0, width,
+// height): red, green, blue and white near the corners.
+::testing::AssertionResult ShowsQuadrants(uintptr_t window, int width, int height) {
+  const struct {
+    int x, y;
+    char colour;
+  } probes[] = {{8, 8, 'R'}, {width - 8, 8, 'G'}, {8, height - 8, 'B'}, {width - 8, height - 8, 'W'}};
+  std::string wrong;
+  const bool shown = zelvo::test::RunMainContextUntil(
+      [&] {
+        wrong.clear();
+        for (const auto &probe : probes)
+          if (ColourName(zelvo::test::ReadPixel(window, probe.x, probe.y)) != probe.colour)
+            wrong += std::string(" ") + probe.colour + "@" + std::to_string(probe.x) + "," +
+                     std::to_string(probe.y);
+        return wrong.empty();
+      },
+      5000);
+  if (shown) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "window " << window << " lacks" << wrong;
+}
+
+class VideoWindows : public zelvo::test::LibraryTest {
+ protected:
+  uint32_t RendererKind() const override { return ZELVO_RENDERER_VMR7_WINDOWED; }
+  // The quadrant clip, looping, in a main window of its own.
+  ChannelHandle OpenQuadrants() {
+    main_ = std::make_unique<TestWindow>(320, 240);
+    return Open("quadrants.mp4", ZELVO_LOOP, main_->id());
+  }
+  std::unique_ptr<TestWindow> main_;
+};
+
+TEST_F(VideoWindows, ThreeWindowsShowThePictureAndKeepTheirIds) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  std::vector<std::unique_ptr<TestWindow>> windows;
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < 3; ++i) {
+    windows.push_back(std::make_unique<TestWindow>(160, 120));
+    MoveWindow(*windows.back(), 330 + 170 * i, 0);
+    ids.push_back(Zelvo_ChannelAddWindow(h, windows.back()->id()));
+    EXPECT_EQ(ids.back(), kFirstWindowId + i);
+    EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PLAYING);
+  }
+  EXPECT_TRUE(HasElement(h, "Infinite TEE"));
+  EXPECT_TRUE(ShowsQuadrants(main_->id(), 320, 240));
+  for (const auto &window : windows) EXPECT_TRUE(ShowsQuadrants(window->id(), 160, 120));
+
+  ASSERT_EQ(Zelvo_ChannelRemoveWindow(h, ids[1]), 1u);
+  EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PLAYING);
+  EXPECT_FALSE(HasElement(h, "Video Window 132157"));
+  EXPECT_TRUE(HasElement(h, "Video Window 132158"));
+  // The removed window's picture is gone with its renderer's child window;
+  // the others play on.
+  EXPECT_TRUE(zelvo::test::ChildWindows(windows[1]->id()).empty());
+  const double before = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
+  zelvo::test::RunMainContextFor(600);
+  EXPECT_NE(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), before);
+  for (const size_t i : {0u, 2u}) EXPECT_TRUE(ShowsQuadrants(windows[i]->id(), 160, 120));
+  EXPECT_TRUE(ShowsQuadrants(main_->id(), 320, 240));
+
+  // Ids are never reused; the tee stays for the next window.
+  TestWindow again(160, 120);
+  MoveWindow(again, 330, 130);
+  EXPECT_EQ(Zelvo_ChannelAddWindow(h, again.id()), kFirstWindowId + 3);
+  EXPECT_TRUE(HasElement(h, "Infinite TEE"));
+  EXPECT_TRUE(ShowsQuadrants(again.id(), 160, 120));
+}
+
+// A paused channel is paused again after each change, its new window
+// showing the paused frame; a stopped one stays stopped; removing the last
+// window leaves the tee.
+TEST_F(VideoWindows, StateReturnsAfterEachChange) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  uint32_t id = 0;
+  {
+    TestWindow stopped(160, 120);
+    id = Zelvo_ChannelAddWindow(h, stopped.id());
+    EXPECT_EQ(id, kFirstWindowId);
+    EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED);
+    EXPECT_TRUE(ShowsQuadrants(stopped.id(), 160, 120));
+    EXPECT_EQ(Zelvo_ChannelRemoveWindow(h, id), 1u);
+    EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED);
+    EXPECT_TRUE(HasElement(h, "Infinite TEE"));
+  }
+
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  zelvo::test::RunMainContextFor(300);
+  ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
+  {
+    TestWindow paused(160, 120);
+    id = Zelvo_ChannelAddWindow(h, paused.id());
+    EXPECT_EQ(id, kFirstWindowId + 1);
+    EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PAUSED);
+    EXPECT_TRUE(ShowsQuadrants(paused.id(), 160, 120));
+    EXPECT_EQ(Zelvo_ChannelRemoveWindow(h, id), 1u);
+    EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PAUSED);
+  }
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  EXPECT_TRUE(ShowsQuadrants(main_->id(), 320, 240));
+}
+
+// An extra window's picture follows ResizeWindow and SetWindow (a
+// window-mode renderer reads width and height).
+TEST_F(VideoWindows, ExtraWindowIsPlacedAndMoved) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  // Test windows open at the same place: each new one covers the last.
+  TestWindow first(200, 160);
+  const uint32_t id = Zelvo_ChannelAddWindow(h, first.id());
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(Zelvo_ChannelResizeWindow(h, id, 0, 0, 100, 80), 0);
+  EXPECT_TRUE(ShowsQuadrants(first.id(), 100, 80));
+  EXPECT_EQ(ColourName(zelvo::test::ReadPixel(first.id(), 150, 120)), 'K');
+  TestWindow second(120, 90);
+  EXPECT_EQ(Zelvo_ChannelSetWindow(h, id, second.id()), 0);
+  EXPECT_TRUE(ShowsQuadrants(second.id(), 120, 90));
+  EXPECT_EQ(Zelvo_ChannelRepaint(h, id, 0), 1);
+}
+
+// Wrong ids, handles and windows are refused without harm.
+TEST_F(VideoWindows, BadArgumentsAreRefused) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  Zelvo_ChannelSetAttribute(h, 99, 0.0f);  // some code other than the window's
+  EXPECT_EQ(Zelvo_ChannelRemoveWindow(h, 0), 0u);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_PARAM);
+  EXPECT_EQ(Zelvo_ChannelRemoveWindow(h, 5), 0u);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_WINDOW);
+  EXPECT_EQ(Zelvo_ChannelSetWindow(h, 5, main_->id()), 0);
+  EXPECT_EQ(Zelvo_ChannelResizeWindow(h, 5, 0, 0, 10, 10), 0);
+  EXPECT_EQ(Zelvo_ChannelRepaint(h, 5, 0), 1);
+  EXPECT_NE(Zelvo_ChannelSetWindow(h, 0, 0x7ffffff0), 0);
+  EXPECT_EQ(Zelvo_ChannelAddWindow(h + 1000, main_->id()), 0u);
+  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_HANDLE);
+  EXPECT_EQ(Zelvo_ChannelRemoveWindow(h + 1000, kFirstWindowId), 0u);
+  EXPECT_EQ(Zelvo_ChannelRepaint(h + 1000, 0, 0), 0);
+  EXPECT_EQ(Zelvo_MIXChannelResize(h + 1000, 0, 0, 0, 10, 10), 0);
+  // A window that does not exist gets no renderer and uses up no id.
+  EXPECT_EQ(Zelvo_ChannelAddWindow(h, 0x7ffffff0), 0u);
+  EXPECT_EQ(Zelvo_ChannelAddWindow(h, main_->id()), kFirstWindowId);
+}
+
+// With the null renderer, an extra window gets a null renderer: an id, and
+// the window stays empty.
+class NullVideoWindows : public zelvo::test::LibraryTest {};
+
+TEST_F(NullVideoWindows, ExtraWindowOfTheNullRendererShowsNothing) {
+  TestWindow window(160, 120);
+  const ChannelHandle h = Open("quadrants.mp4");
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  EXPECT_EQ(Zelvo_ChannelAddWindow(h, window.id()), kFirstWindowId);
+  EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PLAYING);
+  zelvo::test::RunMainContextFor(300);
+  EXPECT_EQ(ColourName(zelvo::test::ReadPixel(window.id(), 8, 8)), 'K');
+}
+
+// The callback renderer has no class for extra windows.
+TEST_F(NullVideoWindows, NoExtraWindowWithTheCallbackRenderer) {
+  static const OwnRendererCallbacks callbacks = {
+      [](uintptr_t) {}, [](const void *, int32_t, uintptr_t) {},
+      [](const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) {
+        return int32_t(1);
+      }};
+  TestWindow window(160, 120);
+  const std::string clip = zelvo::test::MediaPath("quadrants.mp4");
+  const ChannelHandle h = Zelvo_StreamCreateOwnRenderer(clip.c_str(), &callbacks, 0, 0);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(Zelvo_ChannelAddWindow(h, window.id()), 0u);
+  EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED);
+  Zelvo_StreamFree(h);
+}
+
+}  // namespace
