@@ -183,6 +183,9 @@ TEST_P(WindowModeTest, ChildWindowFilledByThePicture) {
     EXPECT_TRUE(FramesReachSinkAt(300, 200));
   }
 
+  // Back to the start, so that frames keep coming however long the checks
+  // above took on a loaded machine.
+  ASSERT_EQ(graph_->SetCurrentPosition(0), S_OK);
   ASSERT_EQ(Place(50, 40, 160, 120), 0);
   if (kind == 1) {
     EXPECT_TRUE(FramesReachSinkAt(160, 120));
