@@ -108,6 +108,8 @@ void TFormPlayer::ConnectCommands()
   ConnectPlayback();
   ConnectLists();
   ConnectTransport();
+  ConnectDvd();
+  ConnectSnapshotFilters();
   // Key preview: the window sees key presses before its controls do.
   qApp->installEventFilter(this);
 }

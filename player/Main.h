@@ -155,6 +155,19 @@ public:
   void ResizeVideoDisplays(TAspectMode mode);
   void AdjustAspectRatio(bool useSubsRatio);
 
+  // DVD navigation (MainDvd.cpp)
+  // Rebuilds "Titles" from the open DVD and shows "Navigation"; leaves
+  // both as they are when the titles cannot be read.
+  void SetTitlesInfo();
+  // A DVD property command (ZELVO_DVD_*) on the open medium.
+  void DvdCommand(uint32_t property, uint32_t value);
+  void OpenaDVD1Click();
+
+  // Snapshot and filter pages (MainSnapshot.cpp)
+  void CaptureCurrentVideoFrame1Click();
+  // One item per filter of the open medium, greyed when it has no pages.
+  void RebuildFiltersMenu();
+
   // Handlers
   void ToolButtonMuteClick();
   void ToolButtonBlankClick();
@@ -192,6 +205,8 @@ private:
   void ConnectPlayback();
   void ConnectLists();
   void ConnectTransport();
+  void ConnectDvd();
+  void ConnectSnapshotFilters();
   void ShowOpenError(const QString &fileName);
   // A drag over or a drop on a list's viewport; true when handled.
   bool ListDragEvent(QTreeWidget *list, QEvent *event);

@@ -105,6 +105,10 @@ void TFormPlayer::PlayVideo(int index, TVideoList list)
     } else {
       CurrentChannel = Zelvo_StreamCreateDVD(Utf16(fileName), secondary, ZELVO_UNICODE);
       IsDVD = true;
+      // A DVD that did not open gets no "Navigation": its commands would
+      // have no disc to act on.
+      if (CurrentChannel != 0)
+        SetTitlesInfo();
     }
     viewer.SetDvdMenu(IsDVD && CurrentChannel != 0);
     if (CurrentChannel == 0) {
@@ -139,6 +143,7 @@ void TFormPlayer::PlayVideo(int index, TVideoList list)
   LabelLengthValue->setText(FormatTime(std::llround(Zelvo_ChannelGetLength(CurrentChannel, ZELVO_POS_MILLISECONDS))));
   LabelLengthValue->adjustSize();
   ToolButtonMuteClick();
+  RebuildFiltersMenu();
   Zelvo_ChannelCallBackSync(CurrentChannel, PlaybackSyncCallback, reinterpret_cast<uintptr_t>(this));
   CurrentFileName = fileName;
   CurrentIndex = index;

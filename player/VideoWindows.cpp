@@ -1,17 +1,12 @@
 #include "VideoWindows.h"
 
-#include <dlfcn.h>
+#include "LibraryLookup.h"
 
 namespace {
 
-template <typename Function> Function *Resolve(const char *name)
-{
-  return reinterpret_cast<Function *>(dlsym(RTLD_DEFAULT, name));
-}
-
-const auto addWindow = Resolve<decltype(Zelvo_ChannelAddWindow)>("Zelvo_ChannelAddWindow");
-const auto setWindow = Resolve<decltype(Zelvo_ChannelSetWindow)>("Zelvo_ChannelSetWindow");
-const auto resizeWindow = Resolve<decltype(Zelvo_ChannelResizeWindow)>("Zelvo_ChannelResizeWindow");
+const auto addWindow = ResolveExport<decltype(Zelvo_ChannelAddWindow)>("Zelvo_ChannelAddWindow");
+const auto setWindow = ResolveExport<decltype(Zelvo_ChannelSetWindow)>("Zelvo_ChannelSetWindow");
+const auto resizeWindow = ResolveExport<decltype(Zelvo_ChannelResizeWindow)>("Zelvo_ChannelResizeWindow");
 
 constexpr int32_t NotApplied = 1;
 

@@ -3,6 +3,7 @@
 // files across a restart, broken files at start, dragging and dropping.
 #include "ListRows.h"
 #include "Main.h"
+#include "PlaybackTestSupport.h"
 #include "PlayerTestMain.h"
 #include "SecondaryDisplay.h"
 #include "TrackBar.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,11 +26,6 @@
 #include <memory>
 
 namespace {
-
-QString MediaFile(const char *name)
-{
-  return QDir(qEnvironmentVariable("ZELVO_TEST_MEDIA")).filePath(QLatin1String(name));
-}
 
 QString SettingsFile(const char *name) { return QDir(SettingsFolder()).filePath(QLatin1String(name)); }
 
@@ -43,17 +40,6 @@ QByteArray ReadBytes(const QString &fileName)
 {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Answers the next message box with `button` and keeps its text.
-void AnswerNextMessage(QString *text, QMessageBox::StandardButton button)
-{
-  QTimer::singleShot(300, [text, button] {
-    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-      *text = box->text();
-      box->button(button)->click();
-    }
-  });
 }
 
 void DoubleClickRow(QTreeWidget *list, int row)
@@ -116,6 +102,7 @@ private slots:
   void videoListPlaysInOrderAndShowsThePicture();
   void selectionPlaylistRepeatsAndStopsOnOneChannel();
   void openErrorNamesTheGStreamerPlugins();
+  void filtersMenuFollowsTheStartedMedium();
   void listsSurviveARestart();
   void brokenListFilesAtStart();
   void draggedRowsMoveModelAndView();
@@ -243,6 +230,64 @@ void TestPlayback::openErrorNamesTheGStreamerPlugins()
   // The medium that played before opens anew.
   p.PlayVideo(0, TVideoList::vlList);
   QVERIFY(p.CurrentChannel != 0);
+}
+
+namespace {
+
+// The library's own listing of a channel's filters: name, and whether it
+// has pages.
+QList<QPair<QString, bool>> LibraryFilters(ChannelHandle channel)
+{
+  static QList<QPair<QString, bool>> *listing;
+  QList<QPair<QString, bool>> filters;
+  listing = &filters;
+  Zelvo_ChannelGetConnectedFilters(channel, [](uintptr_t, const char *name, uint32_t pages, uintptr_t) {
+    listing->append({QString::fromUtf8(name), pages != 0});
+  });
+  return filters;
+}
+
+QList<QPair<QString, bool>> MenuFilters(const QMenu *menu)
+{
+  QList<QPair<QString, bool>> filters;
+  for (const QAction *item : menu->actions())
+    filters.append({item->text(), item->isEnabled()});
+  return filters;
+}
+
+} // namespace
+
+void TestPlayback::filtersMenuFollowsTheStartedMedium()
+{
+  Start();
+  TFormPlayer &p = *m_player;
+  p.AddFile(MediaFile("clip.mp4"));
+  p.AddFile(MediaFile("audio.mp3"));
+  p.PlayVideo(0, TVideoList::vlList);
+  QVERIFY(p.CurrentChannel != 0);
+  const QList<QPair<QString, bool>> filters = LibraryFilters(p.CurrentChannel);
+  QCOMPARE(MenuFilters(p.Filters1), filters);
+  QVERIFY(filters.contains(QPair<QString, bool>(QStringLiteral("Zelvo Audio Effects"), true)));
+  const auto greyed = std::find_if(filters.begin(), filters.end(), [](const auto &f) { return !f.second; });
+  QVERIFY2(greyed != filters.end(), "the pipeline has no filter without pages");
+
+  // A click opens the frame of the filter at the item's position.
+  const int effects = int(filters.indexOf(QPair<QString, bool>(QStringLiteral("Zelvo Audio Effects"), true)));
+  QString frameTitle;
+  QTimer::singleShot(1000, [&frameTitle] {
+    if (QWidget *frame = QApplication::activeModalWidget()) {
+      frameTitle = frame->windowTitle();
+      frame->close();
+    }
+  });
+  p.Filters1->actions()[effects]->trigger();
+  QVERIFY2(frameTitle.contains(QStringLiteral("Zelvo Audio Effects")), qPrintable(frameTitle));
+
+  // The next medium brings its own filters.
+  p.PlayVideo(1, TVideoList::vlList);
+  QVERIFY(p.CurrentChannel != 0);
+  QCOMPARE(MenuFilters(p.Filters1), LibraryFilters(p.CurrentChannel));
+  QVERIFY(MenuFilters(p.Filters1) != filters);
 }
 
 void TestPlayback::listsSurviveARestart()
