@@ -18,17 +18,20 @@ DvdNavigator *Navigator(ChannelHandle handle, Channel **channel = nullptr) {
   return c ? c->dvd.get() : nullptr;
 }
 
-// Client pixels of the channel's window to pixels of the DVD's picture,
-// which the renderer stretches over the window's client area. Without a
+// Client pixels of the channel's window to pixels of the DVD's picture:
+// the picture fills the rectangle its renderer was last placed at, or the
+// window's client area when the renderer has no such rectangle. Without a
 // window or a known picture size the point is taken as a picture point.
 void ToPicturePoint(const Channel &c, int32_t *x, int32_t *y) {
-  platform::Rect client;
-  if (!c.video_renderer || c.video_renderer->video_width <= 0 || c.video_renderer->video_height <= 0 ||
-      !c.owner_window || !platform::GetClientRect(c.owner_window, &client) || client.width() <= 0 ||
-      client.height() <= 0)
+  if (!c.video_renderer || c.video_renderer->video_width <= 0 || c.video_renderer->video_height <= 0)
     return;
-  *x = int32_t(int64_t(*x - client.left) * c.video_renderer->video_width / client.width());
-  *y = int32_t(int64_t(*y - client.top) * c.video_renderer->video_height / client.height());
+  platform::Rect area;
+  if (!c.video_renderer->GetDestinationRect(&area) &&
+      !(c.owner_window && platform::GetClientRect(c.owner_window, &area)))
+    return;
+  if (area.width() <= 0 || area.height() <= 0) return;
+  *x = int32_t(int64_t(*x - area.left) * c.video_renderer->video_width / area.width());
+  *y = int32_t(int64_t(*y - area.top) * c.video_renderer->video_height / area.height());
 }
 
 }  // namespace
