@@ -38,6 +38,13 @@ Status StartBranch(platform::Graph *graph, GstPad *tee_output, platform::Element
   return S_OK;
 }
 
+// Puts back a link that was cut: the same two pins, as they were, without
+// the format checks a new connection goes through (a renderer that holds a
+// negotiated format may refuse them); those only when that fails.
+void RestoreLink(platform::Graph *graph, GstPad *output, GstPad *input) {
+  if (gst_pad_link(output, input) != GST_PAD_LINK_OK) graph->Connect(output, input);
+}
+
 }  // namespace
 
 uint32_t Channel::StopForChange() {
@@ -91,9 +98,10 @@ bool Channel::InsertTee() {
     return false;
   }
 
+  graph->ReleaseInput(downstream.get());
   graph->Disconnect(upstream.get(), downstream.get());
   if (Failed(ConnectPinToFilter(graph.get(), upstream.get(), tee.get()))) {
-    graph->Connect(upstream.get(), downstream.get());
+    RestoreLink(graph.get(), upstream.get(), downstream.get());
     graph->RemoveFilter(tee.get());
     return false;
   }
@@ -104,7 +112,7 @@ bool Channel::InsertTee() {
       Failed(graph->Connect(branch_output.get(), downstream.get()))) {
     if (queue) graph->RemoveFilter(queue.get());
     graph->RemoveFilter(tee.get());  // cuts the upstream pin's link to it
-    graph->Connect(upstream.get(), downstream.get());
+    RestoreLink(graph.get(), upstream.get(), downstream.get());
     return false;
   }
   return true;

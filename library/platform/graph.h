@@ -90,6 +90,11 @@ class Graph {
   // graph_relink.cpp: cuts the link between `output` and `input`;
   // VFW_E_NOT_CONNECTED when they are not connected to each other.
   Status Disconnect(GstPad *output, GstPad *input);
+  // graph_relink.cpp: flushes the stream arriving at `input`, so that a
+  // streaming thread that prerolled into its filter (and waits there for
+  // the graph to run) returns before the link changes; the thread's task
+  // waits upstream for the next flushing seek.
+  Status ReleaseInput(GstPad *input);
 
   // --- state -----------------------------------------------------------
   Status Run();

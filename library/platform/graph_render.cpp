@@ -78,6 +78,14 @@ bool TakesRaw(GstPad *input, bool video) {
 
 bool IsSource(GstElement *element) { return element->numsinkpads == 0; }
 
+// Links two pads whose templates fit. The formats they carry are agreed
+// when data flows: a sink that already runs in one format (a renderer whose
+// branch is being rebuilt) must not refuse a link it can renegotiate.
+bool LinkPads(GstPad *output, GstPad *input) {
+  const auto checks = GstPadLinkCheck(GST_PAD_LINK_CHECK_HIERARCHY | GST_PAD_LINK_CHECK_TEMPLATE_CAPS);
+  return gst_pad_link_full(output, input, checks) == GST_PAD_LINK_OK;
+}
+
 std::string FileUri(std::string_view path) {
   if (path.starts_with("file://")) return std::string(path);
   gchar *uri = gst_filename_to_uri(std::string(path).c_str(), nullptr);
@@ -345,10 +353,23 @@ Status Graph::Connect(GstPad *output, GstPad *input) {
 }
 
 Status Graph::LinkWithConverters(GstPad *output, GstPad *input, bool video) {
+  // A stream whose format is known goes straight in when the input takes
+  // it. An output with no format yet (a tee's new branch) goes straight in
+  // when the input takes everything the output may carry; otherwise
+  // converters go in between.
   GstCaps *caps = gst_pad_get_current_caps(output);
-  const bool direct = caps && gst_pad_query_accept_caps(input, caps);
-  if (caps) gst_caps_unref(caps);
-  if (direct && gst_pad_link(output, input) == GST_PAD_LINK_OK) {
+  bool direct;
+  if (caps) {
+    direct = gst_pad_query_accept_caps(input, caps);
+    gst_caps_unref(caps);
+  } else {
+    GstCaps *offered = gst_pad_query_caps(output, nullptr);
+    GstCaps *taken = gst_pad_query_caps(input, nullptr);
+    direct = !gst_caps_is_any(offered) && gst_caps_is_subset(offered, taken);
+    gst_caps_unref(offered);
+    gst_caps_unref(taken);
+  }
+  if (direct && LinkPads(output, input)) {
     Unlock(PadOwner(input));
     return S_OK;
   }
@@ -373,12 +394,12 @@ Status Graph::LinkWithConverters(GstPad *output, GstPad *input, bool video) {
   bool ok = true;
   for (GstElement *element : chain) {
     GstPad *sink = gst_element_get_static_pad(element, "sink");
-    ok = ok && gst_pad_link(upstream, sink) == GST_PAD_LINK_OK;
+    ok = ok && LinkPads(upstream, sink);
     gst_object_unref(sink);
     upstream = gst_element_get_static_pad(element, "src");
     gst_object_unref(upstream);  // the element keeps its pad
   }
-  ok = ok && gst_pad_link(upstream, input) == GST_PAD_LINK_OK;
+  ok = ok && LinkPads(upstream, input);
   if (!ok) {
     for (GstElement *element : chain) RemoveFilter(element);
     return VFW_E_CANNOT_CONNECT;

@@ -5,8 +5,15 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/library_fixture.h"
@@ -190,6 +197,106 @@ TEST_F(VideoWindows, BadArgumentsAreRefused) {
   // A window that does not exist gets no renderer and uses up no id.
   EXPECT_EQ(Zelvo_ChannelAddWindow(h, 0x7ffffff0), 0u);
   EXPECT_EQ(Zelvo_ChannelAddWindow(h, main_->id()), kFirstWindowId);
+}
+
+// Ends the process with a failure when a guarded step outlasts its limit,
+// so that a hang fails the test run instead of stalling it.
+class Watchdog {
+ public:
+  Watchdog() : thread_([this] { Watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(lock_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  void Arm(std::string step, std::chrono::seconds limit) {
+    std::lock_guard lock(lock_);
+    step_ = std::move(step);
+    deadline_ = std::chrono::steady_clock::now() + limit;
+    wake_.notify_all();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock lock(lock_);
+    while (!done_) {
+      if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout &&
+          std::chrono::steady_clock::now() >= deadline_) {
+        std::fprintf(stderr, "FAILED: %s hung\n", step_.c_str());
+        std::fflush(stderr);
+        _exit(1);
+      }
+    }
+  }
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::string step_;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+  std::thread thread_;
+};
+
+// Waits until `window` shows something other than black.
+bool ShowsPicture(uintptr_t window, int width, int height) {
+  return zelvo::test::RunMainContextUntil(
+      [&] {
+        for (const auto &pixel : zelvo::test::ReadRegion(window, 0, 0, width, height))
+          if (ColourName(pixel) != 'K') return true;
+        return false;
+      },
+      5000);
+}
+
+// A player's sequence: open with an owner window, point the main renderer
+// at another window, add a window straight away (stopped, just paused or
+// playing), play. Each round must finish, with both windows showing the
+// picture.
+TEST_F(VideoWindows, AddingAWindowRightAfterOpeningNeverHangs) {
+  constexpr int kRounds = 20;
+  const struct {
+    const char *media;
+    uint32_t state;
+  } cases[] = {{"quadrants.mp4", ZELVO_STATE_STOPPED}, {"clip.mp4", ZELVO_STATE_STOPPED},
+               {"quadrants.mp4", ZELVO_STATE_PAUSED},  {"clip.mp4", ZELVO_STATE_PAUSED},
+               {"quadrants.mp4", ZELVO_STATE_PLAYING}, {"clip.mp4", ZELVO_STATE_PLAYING}};
+  // The window-mode renderers: one draws through X images, the other
+  // through GL, which takes the decoder's output without a converter.
+  const uint32_t kinds[] = {ZELVO_RENDERER_VMR7_WINDOWED, ZELVO_RENDERER_VMR9_WINDOWED};
+  Watchdog watchdog;
+  TestWindow owner(320, 240), secondary(320, 240), panel(160, 120);
+  MoveWindow(panel, 330, 0);
+  for (const uint32_t kind : kinds)
+  for (const auto &c : cases) {
+    Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
+    for (int round = 0; round < kRounds; ++round) {
+      const std::string step = std::string(c.media) + " with renderer " + std::to_string(kind) +
+                               " in state " + std::to_string(c.state) + ", round " +
+                               std::to_string(round);
+      SCOPED_TRACE(step);
+      watchdog.Arm(step, std::chrono::seconds(15));
+      const std::string path = zelvo::test::MediaPath(c.media);
+      const ChannelHandle h = Zelvo_StreamCreateFile(path.c_str(), 0, owner.id(), 0);
+      ASSERT_NE(h, 0u);
+      EXPECT_EQ(Zelvo_ChannelSetWindow(h, 0, secondary.id()), 0);
+      if (c.state != ZELVO_STATE_STOPPED) {
+        EXPECT_EQ(Zelvo_ChannelPlay(h), 1u);
+      }
+      if (c.state == ZELVO_STATE_PAUSED) {
+        EXPECT_EQ(Zelvo_ChannelPause(h), 1u);
+      }
+      EXPECT_EQ(Zelvo_ChannelAddWindow(h, panel.id()), kFirstWindowId);
+      EXPECT_EQ(Zelvo_ChannelGetState(h), c.state);
+      if (c.state != ZELVO_STATE_PLAYING) {
+        EXPECT_EQ(Zelvo_ChannelPlay(h), 1u);
+      }
+      EXPECT_TRUE(ShowsPicture(secondary.id(), 320, 240));
+      EXPECT_TRUE(ShowsPicture(panel.id(), 160, 120));
+      Zelvo_StreamFree(h);
+    }
+  }
 }
 
 // With the null renderer, an extra window gets a null renderer: an id, and
