@@ -19,10 +19,10 @@ class CAudioRenderer {
   // 0 or less mutes (and stores 1); otherwise 1..100. Stores
   // ZELVO_ERROR_NOAUDIO and returns false without a volume control.
   virtual bool SetVolume(int32_t volume) = 0;
-  virtual int32_t GetVolume() const = 0;
+  virtual int32_t GetVolume() const { return volume; }
   // -10000 (left) .. 10000 (right); ZELVO_ERROR_NOAUDIO without control.
   virtual bool SetBalance(int32_t balance) = 0;
-  virtual int32_t GetBalance() const = 0;
+  virtual int32_t GetBalance() const { return balance; }
   // Called once while the graph is set up, before rendering, with the
   // configured device number; 0 on success, 1 on failure.
   virtual int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) = 0;

@@ -19,9 +19,7 @@ class CDecodeRenderer : public CAudioRenderer {
  public:
   bool IsReady() const override { return false; }
   bool SetVolume(int32_t volume) override;
-  int32_t GetVolume() const override { return volume; }
   bool SetBalance(int32_t balance) override;
-  int32_t GetBalance() const override { return balance; }
   // Adds the decode renderer to the graph; 1 when it cannot be created or
   // added (a decode channel cannot work without it).
   int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;

@@ -12,9 +12,7 @@ class CDirectShowRenderer : public CAudioRenderer {
  public:
   bool IsReady() const override { return bool(renderer_); }
   bool SetVolume(int32_t volume) override;
-  int32_t GetVolume() const override { return volume; }
   bool SetBalance(int32_t balance) override;
-  int32_t GetBalance() const override { return balance; }
   // A device number other than ZELVO_AUDIO_DEFAULT_DEVICE adds that audio
   // renderer (1-based, ListAudioRenderers order) under its display name;
   // 1 when there is no such device.

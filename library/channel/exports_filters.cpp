@@ -20,8 +20,6 @@ using zelvo::platform::ElementRef;
 
 namespace {
 
-Channel *Find(ChannelHandle handle) { return ChannelRegistry::Instance().Lookup(handle); }
-
 using OwnedName = std::unique_ptr<gchar, decltype(&g_free)>;
 
 OwnedName FilterName(GstElement *filter) {
@@ -40,7 +38,7 @@ int32_t Truncate(float value) {
 extern "C" {
 
 uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle, ZelvoFilterProc proc) {
-  Channel *c = Find(handle);
+  Channel *c = zelvo::FindChannel(handle);
   if (!c) return 0;
   StoreError(ZELVO_OK);
   if (!c->graph) {
@@ -68,7 +66,7 @@ uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle, ZelvoFilterProc 
 }
 
 void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index, ZelvoWindow owner) {
-  Channel *c = Find(handle);
+  Channel *c = zelvo::FindChannel(handle);
   if (!c) return;
   const std::vector<ElementRef> filters = c->graph ? c->graph->EnumFilters() : std::vector<ElementRef>{};
   if (index < 0 || size_t(index) >= filters.size()) {
@@ -86,7 +84,7 @@ void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index, ZelvoWind
 }
 
 void Zelvo_ChannelSetAttribute(ChannelHandle handle, int32_t attribute, float value) {
-  Channel *c = Find(handle);
+  Channel *c = zelvo::FindChannel(handle);
   if (!c) return;
   switch (attribute) {
     case ZELVO_ATTRIB_VOLUME:
@@ -114,7 +112,7 @@ void Zelvo_ChannelSetAttribute(ChannelHandle handle, int32_t attribute, float va
 }
 
 float Zelvo_ChannelGetAttribute(ChannelHandle handle, int32_t attribute) {
-  Channel *c = Find(handle);
+  Channel *c = zelvo::FindChannel(handle);
   if (!c) return 0.0f;
   switch (attribute) {
     case ZELVO_ATTRIB_VOLUME:
@@ -139,7 +137,7 @@ float Zelvo_ChannelGetAttribute(ChannelHandle handle, int32_t attribute) {
 void Zelvo_ChannelGetInfo(ChannelHandle handle, ZelvoChannelInfo *info) {
   // Zeroed before the lookup: a failed lookup leaves an empty record.
   if (info) *info = ZelvoChannelInfo{};
-  Channel *c = Find(handle);
+  Channel *c = zelvo::FindChannel(handle);
   if (!c) return;
   if (!info) {
     StoreError(ZELVO_ERROR_PARAM);
@@ -160,7 +158,7 @@ void Zelvo_ChannelGetInfo(ChannelHandle handle, ZelvoChannelInfo *info) {
 }
 
 void *Zelvo_GetGraph(ChannelHandle handle) {
-  Channel *c = Find(handle);
+  Channel *c = zelvo::FindChannel(handle);
   return c && c->graph ? c->graph->pipeline() : nullptr;
 }
 

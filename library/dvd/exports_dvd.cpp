@@ -13,7 +13,7 @@ namespace {
 // The navigator of a DVD channel; null for an unknown handle (with the
 // lookup's error code) and for channels of other kinds.
 DvdNavigator *Navigator(ChannelHandle handle, Channel **channel = nullptr) {
-  Channel *c = ChannelRegistry::Instance().Lookup(handle);
+  Channel *c = FindChannel(handle);
   if (channel) *channel = c;
   return c ? c->dvd.get() : nullptr;
 }

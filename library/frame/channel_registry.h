@@ -34,4 +34,8 @@ class ChannelRegistry {
   uint32_t counter_ = 132456;
 };
 
+// The channel a handle names, through the registry's lookup (which stores
+// the lookup's error code when nothing is found).
+inline Channel *FindChannel(ChannelHandle handle) { return ChannelRegistry::Instance().Lookup(handle); }
+
 }  // namespace zelvo
