@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/effects/denormal_guard.h"
 #include "audio/sample_convert.h"
 
 namespace zelvo {
@@ -79,6 +80,7 @@ bool EffectChain::RemoveCallback(uint32_t id) {
 size_t EffectChain::Process(uint8_t *buffer, size_t length) {
   {
     std::lock_guard<std::mutex> hold(effects_lock_);
+    const DenormalGuard flush_denormals;
     for (Effect &e : effects_) length = e.fx->Process(buffer, length);
   }
   RunCallbacks(buffer, length);

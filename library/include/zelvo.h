@@ -1173,7 +1173,8 @@ ZELVO_API uint32_t Zelvo_ChannelRemoveFX(ChannelHandle handle, uint32_t fx);
  * Sets the parameters of effect `fx` from `params`, the parameter record of
  * its type. Returns 1 for every valid channel, whether or not such an
  * effect exists (a NULL record changes nothing); 0 only on lookup failure.
- * The library does not validate the values. Library thread.
+ * A record with a value outside its documented range is refused whole: the
+ * effect keeps its values. Library thread.
  */
 ZELVO_API uint32_t Zelvo_SetFXParameters(ChannelHandle handle, uint32_t fx,
                                          const void *params);
