@@ -456,8 +456,12 @@ TEST_F(EffectsChannel, LiveEditingUnderLoad) {
     std::vector<uint32_t> live;
     for (int i = 0; i < kRounds && std::chrono::steady_clock::now() < deadline; ++i) {
       if (const uint32_t fx = Zelvo_ChannelSetFX(h, types[i % 6])) live.push_back(fx);
+      // An echo record, in a block as large as any record: the other types
+      // read their own fields from it, mostly out of range and refused.
       const ZelvoFxEcho echo{50, 30, float(10 + i % 100), 20, i & 1};
-      if (!live.empty()) Zelvo_SetFXParameters(h, live.back(), &echo);  // refused by non-echo types
+      uint8_t record[32] = {};
+      std::memcpy(record, &echo, sizeof echo);
+      if (!live.empty()) Zelvo_SetFXParameters(h, live.back(), record);
       if (live.size() > 3) {
         EXPECT_EQ(Zelvo_ChannelRemoveFX(h, live.front()), 1u);
         live.erase(live.begin());
