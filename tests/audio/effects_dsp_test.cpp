@@ -13,6 +13,7 @@
 #include "audio/effect_chain.h"
 #include "audio/effects/base_fx.h"
 #include "audio/effects/tempo.h"
+#include "audio/test_signals.h"
 #include "zelvo.h"
 
 namespace {
@@ -21,7 +22,10 @@ using zelvo::AudioFormat;
 using zelvo::CBaseFX;
 using zelvo::EffectChain;
 
-constexpr int kRate = 48000;
+using zelvo::test::kRate;
+using zelvo::test::Ms;
+using zelvo::test::RmsDb;
+using zelvo::test::Sine;
 const AudioFormat kFloatStereo{kRate, 2, 32, true};
 const AudioFormat kS16Stereo{kRate, 2, 16, false};
 
@@ -49,26 +53,10 @@ std::vector<float> Stream(CBaseFX *fx, std::vector<float> samples, int channels 
   return out;
 }
 
-std::vector<float> Sine(double hz, double amplitude, double seconds, int channels = 2) {
-  const size_t frames = size_t(seconds * kRate);
-  std::vector<float> s(frames * size_t(channels));
-  for (size_t f = 0; f < frames; ++f)
-    for (int c = 0; c < channels; ++c)
-      s[f * size_t(channels) + size_t(c)] = float(amplitude * std::sin(2 * std::numbers::pi * hz * double(f) / kRate));
-  return s;
-}
-
 std::vector<float> Impulse(double seconds, size_t at_frame) {
   std::vector<float> s(size_t(seconds * kRate) * 2, 0.0f);
   s[at_frame * 2] = s[at_frame * 2 + 1] = 1.0f;
   return s;
-}
-
-// RMS in dB of channel `c` over frames [from, to).
-double RmsDb(const std::vector<float> &s, size_t from, size_t to, int c = 0, int channels = 2) {
-  double sum = 0;
-  for (size_t f = from; f < to; ++f) sum += double(s[f * size_t(channels) + size_t(c)]) * s[f * size_t(channels) + size_t(c)];
-  return 10 * std::log10(sum / double(to - from) + 1e-30);
 }
 
 // Frame of the largest magnitude of channel `c` in [from, to).
@@ -79,12 +67,10 @@ size_t PeakFrame(const std::vector<float> &s, int c, size_t from, size_t to) {
   return best;
 }
 
-size_t Ms(double ms) { return size_t(ms * kRate / 1000); }
-
 TEST(EffectsDsp, EchoRepeatsEachSideAfterItsOwnDelay) {
   struct Case {
     int32_t pan;
-    size_t second_left, second_right;  // where the second repeat lands (0: absent)
+    size_t second_left, second_right;  // where the second repeat lands
   } cases[] = {{0, Ms(400), Ms(600)}, {1, Ms(500), Ms(500)}};
   for (const Case &k : cases) {
     auto fx = Effect(ZELVO_FX_ECHO);
