@@ -3,7 +3,7 @@
 //     seconds and as a share of one core in real time;
 //  2. side by side with GStreamer's own elements in the same pipeline
 //     harness (audiotestsrc ! <effect> ! fakesink, run flat out, minus the
-//     same pipeline without effect): our echo against audioecho, our
+//     same pipeline without effect, least of three runs): our echo against audioecho, our
 //     reverb against freeverb;
 //  3. the whole chain of six effects in the effects element.
 //
@@ -11,6 +11,7 @@
 #include <gst/gst.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +79,7 @@ double EffectCpu(int32_t type, std::vector<float> signal) {
 // gst-launch fragment, or empty) to a fakesink as fast as it goes. `types`
 // are our effects to put into the effects element's chain once its format
 // is known.
-double PipelineCpu(const std::string &effect, double seconds, const std::vector<int32_t> &types = {}) {
+double PipelineRunCpu(const std::string &effect, double seconds, const std::vector<int32_t> &types) {
   const int buffers = int(seconds * kRate / kBlock);
   const std::string description =
       "audiotestsrc wave=pink-noise samplesperbuffer=" + std::to_string(kBlock) +
@@ -111,6 +112,14 @@ double PipelineCpu(const std::string &effect, double seconds, const std::vector<
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
   return used;
+}
+
+// The least of three runs: the figures are small, and the machine's other
+// work only ever adds to them.
+double PipelineCpu(const std::string &effect, double seconds, const std::vector<int32_t> &types = {}) {
+  double best = PipelineRunCpu(effect, seconds, types);
+  for (int i = 0; i < 2; ++i) best = std::min(best, PipelineRunCpu(effect, seconds, types));
+  return best;
 }
 
 }  // namespace
