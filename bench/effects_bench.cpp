@@ -81,11 +81,10 @@ double EffectCpu(int32_t type, std::vector<float> signal) {
 // is known.
 double PipelineRunCpu(const std::string &effect, double seconds, const std::vector<int32_t> &types) {
   const int buffers = int(seconds * kRate / kBlock);
-  const std::string description =
-      "audiotestsrc wave=pink-noise samplesperbuffer=" + std::to_string(kBlock) +
-      " num-buffers=" + std::to_string(buffers) +
-      " ! audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved ! " +
-      (effect.empty() ? "" : effect + " ! ") + "fakesink sync=false";
+  const std::string description = "audiotestsrc wave=pink-noise samplesperbuffer=" + std::to_string(kBlock) +
+                                  " num-buffers=" + std::to_string(buffers) +
+                                  " ! audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved ! " +
+                                  (effect.empty() ? "" : effect + " ! ") + "fakesink sync=false";
   GError *error = nullptr;
   GstElement *pipeline = gst_parse_launch(description.c_str(), &error);
   if (!pipeline) {
@@ -152,7 +151,8 @@ int main(int argc, char **argv) {
                                    {ZELVO_FX_WAVES_REVERB, ZELVO_FX_PARAMEQ, ZELVO_FX_CHORUS, ZELVO_FX_COMPRESSOR,
                                     ZELVO_FX_ECHO, ZELVO_FX_FLANGER}) -
                        bare;
-  std::printf("\nWhole chain of six in the effects element: %.3f s CPU for %.0f s = %.2f %% of one core (target < 3 %%)\n",
-              chain, seconds, 100 * chain / seconds);
+  std::printf(
+      "\nWhole chain of six in the effects element: %.3f s CPU for %.0f s = %.2f %% of one core (target < 3 %%)\n",
+      chain, seconds, 100 * chain / seconds);
   return 0;
 }

@@ -18,8 +18,7 @@ namespace {
 // the float-callback option as it stands now; null when there is no
 // effects element or its format is not known yet.
 EffectChain *ChainFor(Channel *c) {
-  return c->audio_effects ? zelvo::TimeMachineChain(c->audio_effects.get(), zelvo::Library().float_dsp != 0)
-                          : nullptr;
+  return c->audio_effects ? zelvo::TimeMachineChain(c->audio_effects.get(), zelvo::Library().float_dsp != 0) : nullptr;
 }
 
 // The chain only when it exists already.

@@ -50,7 +50,7 @@ struct TimeMachineElementClass {
 
 G_DEFINE_TYPE(TimeMachineElement, time_machine, GST_TYPE_BASE_TRANSFORM)
 
-#define TIME_MACHINE_CAPS                                                                     \
+#define TIME_MACHINE_CAPS                                                                        \
   "audio/x-raw, format = (string) { U8, S16LE, S24LE, S32LE, F32LE }, rate = (int) [ 1, MAX ], " \
   "channels = (int) [ 1, 8 ], layout = (string) interleaved"
 
@@ -66,8 +66,8 @@ TimeMachineState &StateOf(gpointer self) { return *reinterpret_cast<TimeMachineE
 gboolean time_machine_set_caps(GstBaseTransform *trans, GstCaps *incaps, GstCaps *) {
   GstAudioInfo info;
   if (!gst_audio_info_from_caps(&info, incaps)) return FALSE;
-  const AudioFormat format{GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_CHANNELS(&info),
-                           GST_AUDIO_INFO_WIDTH(&info), GST_AUDIO_INFO_IS_FLOAT(&info) != 0};
+  const AudioFormat format{GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_CHANNELS(&info), GST_AUDIO_INFO_WIDTH(&info),
+                           GST_AUDIO_INFO_IS_FLOAT(&info) != 0};
   TimeMachineState &state = StateOf(trans);
   state.stream_format = format;
   std::lock_guard<std::mutex> hold(state.state_lock);
@@ -84,7 +84,12 @@ GstFlowReturn time_machine_transform_ip(GstBaseTransform *trans, GstBuffer *buff
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) return GST_FLOW_ERROR;
   size_t length = map.size;
-  if (EffectChain *chain = state.chain.load(std::memory_order_acquire)) length = chain->Process(map.data, length);
+  EffectChain *chain = state.chain.load(std::memory_order_acquire);
+  if (chain && length > 0) {
+    length = chain->Process(map.data, length);
+    // Silence marked as a gap may carry an echo or a reverb tail now.
+    GST_BUFFER_FLAG_UNSET(buffer, GST_BUFFER_FLAG_GAP);
+  }
   {
     std::lock_guard<std::mutex> hold(state.observer_lock);
     if (state.observer && length > 0) {
@@ -99,7 +104,8 @@ GstFlowReturn time_machine_transform_ip(GstBaseTransform *trans, GstBuffer *buff
   gst_buffer_set_size(buffer, gssize(length));
   const AudioFormat &format = state.stream_format;
   if (format.Known())
-    GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(length / size_t(format.BytesPerFrame()), GST_SECOND, guint64(format.rate));
+    GST_BUFFER_DURATION(buffer) =
+        gst_util_uint64_scale(length / size_t(format.BytesPerFrame()), GST_SECOND, guint64(format.rate));
   return GST_FLOW_OK;
 }
 

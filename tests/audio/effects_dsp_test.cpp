@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -93,13 +92,17 @@ TEST(EffectsDsp, EchoWorksOnEveryIntegerWidth) {
     const size_t bytes = size_t(bits / 8);
     std::vector<uint8_t> pcm(Ms(20) * bytes, bits == 8 ? 0x80 : 0);
     // A half-scale positive impulse at frame 0.
-    if (bits == 8) pcm[0] = 0xC0;
-    else pcm[bytes - 1] = 0x40;
+    if (bits == 8)
+      pcm[0] = 0xC0;
+    else
+      pcm[bytes - 1] = 0x40;
     ASSERT_EQ(fx->Process(pcm.data(), pcm.size()), pcm.size());
     const uint8_t *echo = pcm.data() + Ms(10) * bytes;
     // Half of the half-scale impulse comes back: a quarter of full scale.
-    if (bits == 8) EXPECT_EQ(echo[0], 0xA0);
-    else EXPECT_EQ(echo[bytes - 1], 0x20) << bits;
+    if (bits == 8)
+      EXPECT_EQ(echo[0], 0xA0);
+    else
+      EXPECT_EQ(echo[bytes - 1], 0x20) << bits;
   }
 }
 
@@ -163,37 +166,39 @@ TEST(EffectsDsp, ChorusAndFlangerPassTheInputAtWetDryZero) {
   }
 }
 
-// A record of each type with its published defaults and one with a value
-// out of range: the defaults are reported, and the bad record is refused
-// whole.
+template <typename Record>
+std::vector<uint8_t> Bytes(const Record &r) {
+  std::vector<uint8_t> v(sizeof r);
+  std::memcpy(v.data(), &r, sizeof r);
+  return v;
+}
+
+// Each type reports its published defaults, and refuses a record with one
+// value out of range whole: the defaults stay.
 TEST(EffectsDsp, DefaultsAndRefusedRecords) {
   struct Case {
     int32_t type;
-    std::vector<float> defaults;  // the record's fields in order (ints as float)
-    std::function<void(CBaseFX *)> set_bad;
-  } cases[] = {
-      {ZELVO_FX_WAVES_REVERB, {0, 0, 1000, 0.001f}, [](CBaseFX *fx) { Set(fx, ZelvoFxWavesReverb{0, -5, 5000, 0.5f}); }},
-      {ZELVO_FX_PARAMEQ, {8000, 12, 0}, [](CBaseFX *fx) { Set(fx, ZelvoFxParamEq{1000, 12, -40}); }},
-      {ZELVO_FX_CHORUS, {50, 10, 25, 1.1f, 1, 16, 3}, [](CBaseFX *fx) { Set(fx, ZelvoFxChorus{50, 10, 25, 1, 1, 1e9f, 3}); }},
-      {ZELVO_FX_COMPRESSOR, {0, 10, 200, -20, 3, 4}, [](CBaseFX *fx) { Set(fx, ZelvoFxCompressor{0, 10, 10, -20, 3, 4}); }},
-      {ZELVO_FX_ECHO, {50, 50, 500, 500, 0}, [](CBaseFX *fx) { Set(fx, ZelvoFxEcho{50, 50, 1e9f, 500, 0}); }},
-      {ZELVO_FX_FLANGER, {50, 100, -50, 0.25f, 1, 2, 2}, [](CBaseFX *fx) { Set(fx, ZelvoFxFlanger{NAN, 100, -50, 1, 1, 2, 2}); }},
-      {ZELVO_FX_TEMPO, {1, 0, 1}, [](CBaseFX *fx) { Set(fx, ZelvoFxTempo{-1, 0, 1}); }},
+    std::vector<uint8_t> defaults, bad;
   };
-  const std::vector<int> int_fields[] = {{}, {}, {4, 6}, {}, {4}, {4, 6}, {}};
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case &k = cases[i];
+  const Case cases[] = {
+      {ZELVO_FX_WAVES_REVERB, Bytes(ZelvoFxWavesReverb{0, 0, 1000, 0.001f}),
+       Bytes(ZelvoFxWavesReverb{0, -5, 5000, 0.5f})},
+      {ZELVO_FX_PARAMEQ, Bytes(ZelvoFxParamEq{8000, 12, 0}), Bytes(ZelvoFxParamEq{1000, 12, -40})},
+      {ZELVO_FX_CHORUS, Bytes(ZelvoFxChorus{50, 10, 25, 1.1f, 1, 16, 3}),
+       Bytes(ZelvoFxChorus{50, 10, 25, 1, 1, 1e9f, 3})},
+      {ZELVO_FX_COMPRESSOR, Bytes(ZelvoFxCompressor{0, 10, 200, -20, 3, 4}),
+       Bytes(ZelvoFxCompressor{0, 10, 10, -20, 3, 4})},
+      {ZELVO_FX_ECHO, Bytes(ZelvoFxEcho{50, 50, 500, 500, 0}), Bytes(ZelvoFxEcho{50, 50, 1e9f, 500, 0})},
+      {ZELVO_FX_FLANGER, Bytes(ZelvoFxFlanger{50, 100, -50, 0.25f, 1, 2, 2}),
+       Bytes(ZelvoFxFlanger{NAN, 100, -50, 1, 1, 2, 2})},
+      {ZELVO_FX_TEMPO, Bytes(ZelvoFxTempo{1, 0, 1}), Bytes(ZelvoFxTempo{-1, 0, 1})},
+  };
+  for (const Case &k : cases) {
     auto fx = Effect(k.type);
-    k.set_bad(fx.get());
-    uint32_t record[8] = {};
-    fx->GetParameters(record);
-    for (size_t f = 0; f < k.defaults.size(); ++f) {
-      const bool is_int = std::find(int_fields[i].begin(), int_fields[i].end(), int(f)) != int_fields[i].end();
-      float value;
-      if (is_int) value = float(int32_t(record[f]));
-      else std::memcpy(&value, &record[f], 4);
-      EXPECT_FLOAT_EQ(value, k.defaults[f]) << "type " << k.type << " field " << f;
-    }
+    fx->SetParameters(k.bad.data());
+    std::vector<uint8_t> now(k.defaults.size());
+    fx->GetParameters(now.data());
+    EXPECT_EQ(now, k.defaults) << "type " << k.type;
   }
 }
 
@@ -238,7 +243,8 @@ TEST(EffectsDsp, TempoTwoHalvesTheFramesOfSixteenBitBuffers) {
   size_t out = 0;
   for (int i = 0; i < 40; ++i) {
     for (size_t f = 0; f < 4096; ++f)
-      block[f * 2] = block[f * 2 + 1] = int16_t(8000 * std::sin(2 * std::numbers::pi * 440 * double(i * 4096 + f) / kRate));
+      block[f * 2] = block[f * 2 + 1] =
+          int16_t(8000 * std::sin(2 * std::numbers::pi * 440 * double(i * 4096 + f) / kRate));
     const size_t bytes = fx->Process(reinterpret_cast<uint8_t *>(block.data()), block.size() * 2);
     if (i >= 20) out += bytes;  // SoundTouch works in bursts: the mean of the later buffers
   }
@@ -256,7 +262,8 @@ TEST(EffectsDsp, SlowTempoQueueIsBoundedToOneSecond) {
   size_t peak = 0;
   for (int i = 0; i < 1000; ++i) {  // about 21 s of input
     for (size_t f = 0; f < 1024; ++f)
-      block[f * 2] = block[f * 2 + 1] = float(0.5 * std::sin(2 * std::numbers::pi * 440 * double(i * 1024 + f) / kRate));
+      block[f * 2] = block[f * 2 + 1] =
+          float(0.5 * std::sin(2 * std::numbers::pi * 440 * double(i * 1024 + f) / kRate));
     EXPECT_LE(fx.Process(reinterpret_cast<uint8_t *>(block.data()), block.size() * 4), block.size() * 4);
     peak = std::max(peak, fx.QueuedFrames());
   }

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "audio/test_signals.h"
 #include "audio/time_machine.h"
 #include "channel/channel.h"
 #include "frame/channel_registry.h"
 #include "support/library_fixture.h"
-#include "audio/test_signals.h"
 #include "support/test_env.h"
 
 namespace {
@@ -158,7 +158,7 @@ TEST_F(EffectsChannel, EchoComesBackAfterEachSidesDelay) {
   while (dry < s.size() / 2 && s[dry * 2] < 0.3f) ++dry;
   ASSERT_LT(dry + Ms(300), s.size() / 2);
   EXPECT_FLOAT_EQ(s[dry * 2], 0.4f);
-  EXPECT_FLOAT_EQ(s[(dry + Ms(200)) * 2], 0.4f);      // left: 200 ms later
+  EXPECT_FLOAT_EQ(s[(dry + Ms(200)) * 2], 0.4f);  // left: 200 ms later
   EXPECT_FLOAT_EQ(s[(dry + Ms(200)) * 2 + 1], 0.0f);
   EXPECT_FLOAT_EQ(s[(dry + Ms(300)) * 2 + 1], 0.4f);  // right: 300 ms later
 }
@@ -182,7 +182,8 @@ TEST_F(EffectsChannel, EffectsChangeKnownSignalsAsTheirParametersSay) {
   const Case cases[] = {
       {"equaliser -15 dB at 1 kHz", ZELVO_FX_PARAMEQ, bytes(ZelvoFxParamEq{1000, 12, -15}), 0.5, sine_db - 15},
       // -6 dBFS: 14 dB over -20 dB, 4:1 keeps a quarter of it.
-      {"compressor -20 dB 4:1", ZELVO_FX_COMPRESSOR, bytes(ZelvoFxCompressor{0, 10, 200, -20, 4, 4}), 0.5, sine_db - 10.5},
+      {"compressor -20 dB 4:1", ZELVO_FX_COMPRESSOR, bytes(ZelvoFxCompressor{0, 10, 200, -20, 4, 4}), 0.5,
+       sine_db - 10.5},
   };
   for (const Case &k : cases) {
     const ChannelHandle h = OpenWav(Sine(1000, k.amplitude, 3), true);
@@ -263,8 +264,10 @@ TEST_F(EffectsChannel, ChorusAndFlangerAreTransparentAtWetDryZero) {
           if (at(f * 2 + matching) != got[matching]) break;
         break;
       }
-      if (wet == 0.0f) EXPECT_EQ(matching, got.size()) << type << " from frame " << offset;
-      else EXPECT_LT(matching, got.size() / 2) << type;
+      if (wet == 0.0f)
+        EXPECT_EQ(matching, got.size()) << type << " from frame " << offset;
+      else
+        EXPECT_LT(matching, got.size() / 2) << type;
     }
   }
 }
@@ -438,7 +441,7 @@ TEST_F(EffectsChannel, LiveEditingUnderLoad) {
   std::atomic<bool> effects_done{false}, callbacks_done{false};
   std::thread effects([&] {
     const int32_t types[] = {ZELVO_FX_WAVES_REVERB, ZELVO_FX_PARAMEQ, ZELVO_FX_CHORUS,
-                             ZELVO_FX_COMPRESSOR, ZELVO_FX_ECHO, ZELVO_FX_FLANGER};
+                             ZELVO_FX_COMPRESSOR,   ZELVO_FX_ECHO,    ZELVO_FX_FLANGER};
     std::vector<uint32_t> live;
     for (int i = 0; i < kRounds && std::chrono::steady_clock::now() < deadline; ++i) {
       if (const uint32_t fx = Zelvo_ChannelSetFX(h, types[i % 6])) live.push_back(fx);

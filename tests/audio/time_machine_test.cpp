@@ -1,12 +1,13 @@
 // The effects element on its own, in a small pipeline of its own: the
 // formats it takes, and a format change in the middle of the stream
 // reaching the effects.
+#include "audio/time_machine.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
 
 #include "audio/effect_chain.h"
-#include "audio/time_machine.h"
 #include "audio/test_signals.h"
 #include "zelvo.h"
 
@@ -29,13 +30,12 @@ TEST_F(EffectsElement, TakesIntegerAndFloatPcmOfOneToEightChannels) {
     const char *format;
     int channels;
     bool accepted;
-  } cases[] = {{"U8", 1, true},     {"S16LE", 2, true}, {"S24LE", 6, true}, {"S32LE", 8, true},
-               {"F32LE", 2, true},  {"S16LE", 9, false}, {"F64LE", 2, false}, {"S24_32LE", 2, false},
-               {"S16BE", 2, false}};
+  } cases[] = {{"U8", 1, true},     {"S16LE", 2, true},  {"S24LE", 6, true},     {"S32LE", 8, true}, {"F32LE", 2, true},
+               {"S16LE", 9, false}, {"F64LE", 2, false}, {"S24_32LE", 2, false}, {"S16BE", 2, false}};
   for (const auto &k : cases) {
-    GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, k.format, "rate", G_TYPE_INT, 48000,
-                                        "channels", G_TYPE_INT, k.channels, "layout", G_TYPE_STRING, "interleaved",
-                                        nullptr);
+    GstCaps *caps =
+        gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, k.format, "rate", G_TYPE_INT, 48000, "channels",
+                            G_TYPE_INT, k.channels, "layout", G_TYPE_STRING, "interleaved", nullptr);
     EXPECT_EQ(gst_pad_query_accept_caps(sink, caps) != FALSE, k.accepted) << k.format << " " << k.channels;
     gst_caps_unref(caps);
   }
@@ -54,9 +54,9 @@ TEST_F(EffectsElement, FormatChangesReachTheEffects) {
   // Pushes `frames` of silence with an impulse of 0.5 at frame 0, in the
   // given format; returns the buffer that comes out.
   auto push = [&](const char *format, int channels, size_t frames, int bytes) {
-    GstCaps *caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, format, "rate", G_TYPE_INT, kRate,
-                                        "channels", G_TYPE_INT, channels, "layout", G_TYPE_STRING, "interleaved",
-                                        nullptr);
+    GstCaps *caps =
+        gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, format, "rate", G_TYPE_INT, kRate, "channels",
+                            G_TYPE_INT, channels, "layout", G_TYPE_STRING, "interleaved", nullptr);
     gst_app_src_set_caps(GST_APP_SRC(in), caps);
     gst_caps_unref(caps);
     GstBuffer *buffer = gst_buffer_new_allocate(nullptr, frames * size_t(channels * bytes), nullptr);

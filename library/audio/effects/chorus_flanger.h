@@ -20,7 +20,8 @@ class SweptDelayEffect : public RecordEffect<Record> {
  protected:
   bool Valid(const Record &r) const override {
     return InRange(r.fWetDryMix, 0, 100) && InRange(r.fDepth, 0, 100) && InRange(r.fFeedback, -99, 99) &&
-           InRange(r.fFrequency, 0, 10) && (r.lWaveform == ZELVO_FX_WAVE_TRIANGLE || r.lWaveform == ZELVO_FX_WAVE_SINE) &&
+           InRange(r.fFrequency, 0, 10) &&
+           (r.lWaveform == ZELVO_FX_WAVE_TRIANGLE || r.lWaveform == ZELVO_FX_WAVE_SINE) &&
            InRange(r.fDelay, 0, max_delay_ms_) && r.lPhase >= ZELVO_FX_PHASE_NEG_180 && r.lPhase <= ZELVO_FX_PHASE_180;
   }
   void Configure(const AudioFormat &format) override { engine_.Configure(format, max_delay_ms_); }
@@ -42,7 +43,8 @@ class Chorus : public SweptDelayEffect<ZelvoFxChorus> {
 
 class Flanger : public SweptDelayEffect<ZelvoFxFlanger> {
  public:
-  static constexpr ZelvoFxFlanger kDefaults = {50.0f, 100.0f, -50.0f, 0.25f, ZELVO_FX_WAVE_SINE, 2.0f, ZELVO_FX_PHASE_ZERO};
+  static constexpr ZelvoFxFlanger kDefaults = {
+      50.0f, 100.0f, -50.0f, 0.25f, ZELVO_FX_WAVE_SINE, 2.0f, ZELVO_FX_PHASE_ZERO};
   Flanger() : SweptDelayEffect(kDefaults, 4.0f) {}
 };
 

@@ -25,7 +25,7 @@ class Compressor : public RecordEffect<ZelvoFxCompressor> {
 
  private:
   std::vector<DelayLine> lines_;
-  size_t lookahead_ = 0;  // samples
+  size_t lookahead_ = 0;            // samples
   float attack_ = 0, release_ = 0;  // one-pole coefficients
   float threshold_db_ = 0, slope_ = 0, makeup_ = 1;
   float envelope_ = 0;

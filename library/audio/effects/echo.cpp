@@ -10,9 +10,8 @@ constexpr float kMaxDelayMs = 2000.0f;
 }
 
 bool Echo::Valid(const ZelvoFxEcho &r) const {
-  return InRange(r.fWetDryMix, 0, 100) && InRange(r.fFeedback, 0, 100) &&
-         InRange(r.fLeftDelay, 1, kMaxDelayMs) && InRange(r.fRightDelay, 1, kMaxDelayMs) &&
-         (r.lPanDelay == 0 || r.lPanDelay == 1);
+  return InRange(r.fWetDryMix, 0, 100) && InRange(r.fFeedback, 0, 100) && InRange(r.fLeftDelay, 1, kMaxDelayMs) &&
+         InRange(r.fRightDelay, 1, kMaxDelayMs) && (r.lPanDelay == 0 || r.lPanDelay == 1);
 }
 
 void Echo::Configure(const AudioFormat &format) {
