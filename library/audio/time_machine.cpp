@@ -70,10 +70,16 @@ gboolean time_machine_set_caps(GstBaseTransform *trans, GstCaps *incaps, GstCaps
                            GST_AUDIO_INFO_IS_FLOAT(&info) != 0};
   TimeMachineState &state = StateOf(trans);
   state.stream_format = format;
-  std::lock_guard<std::mutex> hold(state.state_lock);
-  if (state.format == format) return TRUE;
-  state.format = format;
-  if (state.chain_owner) state.chain_owner->FormatChanged(format);
+  EffectChain *chain = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(state.state_lock);
+    if (state.format == format) return TRUE;
+    state.format = format;
+    chain = state.chain_owner.get();
+  }
+  // Outside state_lock, so that no path holds two of the element's locks:
+  // a chain made from here on starts with the new format already.
+  if (chain) chain->FormatChanged(format);
   return TRUE;
 }
 
