@@ -402,16 +402,20 @@ TEST_F(EffectsChannel, IdsAreCountedPerChannelAndRefusalsUseNone) {
   EXPECT_EQ(Zelvo_ChannelRemoveDSP(gone, 324187u), 0u);
 }
 
+// Created without the element, or without audio (the element is removed
+// when nothing connects to it).
 TEST_F(EffectsChannel, WithoutEffectsElementEverythingAnswersZero) {
-  const ChannelHandle h = OpenWav(Sine(440, 0.5, 1), true, ZELVO_NO_AUDIO_EFFECTS);
-  ASSERT_NE(h, 0u);
-  EXPECT_EQ(Zelvo_ChannelSetFX(h, ZELVO_FX_ECHO), 0u);
-  EXPECT_EQ(Zelvo_ChannelRemoveFX(h, 324571u), 0u);
-  EXPECT_EQ(Zelvo_ChannelSetDSP(h, Collector::Proc, 0), 0u);
-  EXPECT_EQ(Zelvo_ChannelRemoveDSP(h, 324187u), 0u);
-  ZelvoFxEcho r{};
-  EXPECT_EQ(Zelvo_SetFXParameters(h, 324571u, &r), 1u);
-  EXPECT_EQ(Zelvo_GetFXParameters(h, 324571u, &r), 1u);
+  const ChannelHandle channels[] = {OpenWav(Sine(440, 0.5, 1), true, ZELVO_NO_AUDIO_EFFECTS), Open("video_only.mp4")};
+  for (ChannelHandle h : channels) {
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(Zelvo_ChannelSetFX(h, ZELVO_FX_ECHO), 0u);
+    EXPECT_EQ(Zelvo_ChannelRemoveFX(h, 324571u), 0u);
+    EXPECT_EQ(Zelvo_ChannelSetDSP(h, Collector::Proc, 0), 0u);
+    EXPECT_EQ(Zelvo_ChannelRemoveDSP(h, 324187u), 0u);
+    ZelvoFxEcho r{};
+    EXPECT_EQ(Zelvo_SetFXParameters(h, 324571u, &r), 1u);
+    EXPECT_EQ(Zelvo_GetFXParameters(h, 324571u, &r), 1u);
+  }
 }
 
 // Two threads add and remove effects and callbacks as fast as they can
