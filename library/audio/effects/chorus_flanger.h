@@ -1,6 +1,6 @@
 // Chorus and flanger: the same swept delay (ModulatedDelay) with the
-// ranges of their own records: chorus up to 20 ms of delay, flanger up to
-// 4 ms with feedback that may be negative.
+// ranges and defaults of their own records: chorus up to 20 ms of delay,
+// flanger up to 4 ms.
 #pragma once
 
 #include "audio/effects/float_effect.h"
