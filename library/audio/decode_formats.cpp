@@ -13,16 +13,6 @@ namespace {
 constexpr uint8_t kTagSubtypeTail[8] = {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr size_t kWaveFormatBytes = sizeof(ZelvoWaveFormatEx);
 
-ZelvoGuid GuidOfClassId(const platform::ClassId &id) {
-  const auto &b = id.bytes;
-  ZelvoGuid guid;
-  guid.Data1 = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-  guid.Data2 = uint16_t(b[4] << 8 | b[5]);
-  guid.Data3 = uint16_t(b[6] << 8 | b[7]);
-  std::memcpy(guid.Data4, &b[8], 8);
-  return guid;
-}
-
 int IntField(const GstStructure *s, const char *name) {
   int value = 0;
   return gst_structure_get_int(s, name, &value) && value > 0 ? value : 0;
@@ -59,6 +49,16 @@ std::optional<DecodeInputType> FromWaveCodec(const GstStructure *s) {
 }
 
 }  // namespace
+
+ZelvoGuid GuidOfClassId(const platform::ClassId &id) {
+  const auto &b = id.bytes;
+  ZelvoGuid guid;
+  guid.Data1 = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+  guid.Data2 = uint16_t(b[4] << 8 | b[5]);
+  guid.Data3 = uint16_t(b[6] << 8 | b[7]);
+  std::memcpy(guid.Data4, &b[8], 8);
+  return guid;
+}
 
 ZelvoGuid SubtypeOfFormatTag(uint16_t tag) {
   ZelvoGuid guid{tag, 0x0000, 0x0010, {}};

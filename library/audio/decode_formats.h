@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/class_registry.h"
 #include "zelvo.h"
 
 namespace zelvo {
@@ -35,6 +36,10 @@ struct DecodeInputType {
     return reinterpret_cast<const ZelvoWaveFormatEx *>(format.data());
   }
 };
+
+// The GUID record of a class id (its first three groups read as
+// big-endian numbers, as the text form shows them).
+ZelvoGuid GuidOfClassId(const platform::ClassId &id);
 
 // The subtype of a format tag: {0000TTTT-0000-0010-8000-00AA00389B71}.
 ZelvoGuid SubtypeOfFormatTag(uint16_t tag);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "audio/audio_devices.h"
 #include "audio/audio_output_bin.h"
+#include "devices/device_list.h"
 #include "frame/library_state.h"
 
 namespace zelvo {
@@ -36,13 +36,11 @@ GstElement *Stage(const platform::ElementRef &renderer, const char *name) {
 
 int32_t CDirectShowRenderer::Attach(Channel *, platform::Graph *graph, uint32_t device) {
   if (device == ZELVO_AUDIO_DEFAULT_DEVICE) return 0;
-  const std::vector<DeviceRef> devices = ListAudioRenderers();
-  if (device == 0 || device > devices.size()) return 1;
-  GstDevice *chosen = devices[device - 1].get();
-  gchar *name = gst_device_get_display_name(chosen);
-  GstElement *bin = MakeAudioOutputBin(name, gst_device_create_element(chosen, nullptr));
-  const std::string graph_name = name ? name : "Audio Device";
-  g_free(name);
+  const DeviceRef chosen = FindDevice(DeviceCategory::AudioRenderer, device);
+  if (!chosen) return 1;
+  std::string graph_name = DeviceName(chosen.get());
+  if (graph_name.empty()) graph_name = "Audio Device";
+  GstElement *bin = MakeAudioOutputBin(graph_name.c_str(), gst_device_create_element(chosen.get(), nullptr));
   if (!bin) return 1;
   platform::ElementRef held = platform::ElementRef::Share(bin);
   if (Failed(graph->AddFilter(bin, graph_name))) return 1;

@@ -40,6 +40,7 @@ class Channel {
   bool BuildOwnRenderer(const std::string &name, const OwnRendererCallbacks *callbacks, uintptr_t user);
   bool BuildFilter(const std::string &name, const std::string &class_id);
   bool BuildDvd(const std::optional<std::string> &path);  // no path: the default drive
+  bool BuildCapture(uint32_t audio_device, uint32_t video_device);  // devices/build_capture.cpp
 
   // --- playback (the same transitions as the play/pause/stop exports) ---
   Status RunGraph();
@@ -61,6 +62,9 @@ class Channel {
   // The extra window with this id under the window lock, or null; id 0
   // records error code 6.
   CVideoRenderer *FindWindow(uint32_t id);
+  // Puts the tee in front of the main renderer (a stopped graph); true
+  // when it is there.
+  bool InsertTee();
 
   // Fields.
   Channel *next = nullptr;
@@ -71,6 +75,7 @@ class Channel {
   uint32_t flags = 0;
   uint32_t next_window_id = 132156;
   uint32_t state = ZELVO_STATE_NONE;
+  bool live = false;  // fed by capture devices: no length, no seeking
   ZelvoWindow owner_window = 0;
   bool notifications = false;  // the graph's events reach HandleGraphEvents
   std::unique_ptr<CVideoRenderer> video_renderer;
@@ -92,7 +97,6 @@ class Channel {
   void RemoveLibraryFilter(platform::ElementRef *filter, const char *name);
   // video_windows.cpp: the tee in front of the main renderer; stopping the
   // graph around a change and returning it to the state it had.
-  bool InsertTee();
   uint32_t StopForChange();
   void ReturnToState(uint32_t previous);
   void RemoveWindowBranch(GstElement *renderer);

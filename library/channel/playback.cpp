@@ -92,7 +92,7 @@ double Channel::GetPosition(int32_t mode) {
 
 uint32_t Channel::SetPositionIn(int64_t t, int32_t mode) {
   if (state == ZELVO_STATE_NONE) return 0;
-  if (!graph) {
+  if (!graph || live) {
     StoreError(ZELVO_ERROR_POSITION);
     return 0;
   }
@@ -148,6 +148,8 @@ void Channel::HandleGraphEvents() {
         Sync(ZELVO_SYNC_REPAINT, 0);
         break;
       case platform::EC_VIDEO_SIZE_CHANGED:
+        // A live graph learns its format only once it runs.
+        if (live && video_renderer) video_renderer->CompleteGraph(graph.get());
         Sync(ZELVO_SYNC_VIDEO_SIZE, low);
         break;
       case platform::EC_DVD_TITLE_CHANGE:

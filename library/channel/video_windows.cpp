@@ -62,8 +62,9 @@ void Channel::ReturnToState(uint32_t previous) {
   // streaming thread that fed it, so no frame reaches a new branch; cueing
   // the graph again at its position frees that thread and lets every
   // renderer show the current frame before the graph goes on.
+  // A live graph holds no frame while stopped and has no position to cue.
   int64_t position = 0;
-  if (Succeeded(graph->GetCurrentPosition(&position))) graph->SetCurrentPosition(position);
+  if (!live && Succeeded(graph->GetCurrentPosition(&position))) graph->SetCurrentPosition(position);
   if (previous == ZELVO_STATE_PLAYING)
     RunGraph();
   else if (previous == ZELVO_STATE_PAUSED && Succeeded(graph->Pause()))

@@ -529,7 +529,16 @@ ZELVO_API ChannelHandle Zelvo_StreamCreateCustom(const ZelvoCustomStream *source
  * through a tee into the video renderer, which draws into the default
  * owner window; extra windows can be added at once. `unused1`/`unused2`
  * are ignored. Both devices 0 returns 0 without an error code; fails when
- * neither device could be added. Free with Zelvo_CaptureFree.
+ * neither device could be added (no such device, or it cannot be opened).
+ * Free with Zelvo_CaptureFree.
+ * The channel is live and created stopped: the devices deliver only while
+ * it plays (Zelvo_ChannelPlay starts the preview at once, nothing is
+ * prerolled, a stopped preview shows its last frame). It has no length
+ * (Zelvo_ChannelGetLength gives 0.0), its position is the time it has
+ * played (stopped time not counted), and it cannot seek
+ * (Zelvo_ChannelSetPosition stores ZELVO_ERROR_POSITION and returns 0).
+ * The video size and frame rate are known once the preview has played.
+ * Library thread; blocks while the devices are opened.
  */
 ZELVO_API ChannelHandle Zelvo_CaptureCreate(uint32_t audio_device, uint32_t video_device,
                                             int32_t unused1, int32_t unused2, uint32_t flags);
@@ -1354,7 +1363,17 @@ ZELVO_API uint32_t Zelvo_CaptureGetDevices(int32_t kind, DeviceCallback proc, ui
 /*
  * Lists the formats capture device `device` (1-based) of `kind` offers,
  * calling `proc` with a text for each. Returns the number of formats; 0
- * for an unknown kind (no code) or a device that does not exist. Stores
+ * for an unknown kind (no code) or a device that does not exist.
+ * Where the device offers a range or a list of sizes, frame rates, channel
+ * counts or sample rates, each combination a user could choose is one
+ * format: listed values as they are, and inside a range the common values
+ * (frame rates 5, 10, 15, 20, 24, 25, 30, 50, 60; sizes from 160 x 120 up
+ * to 3840 x 2160 such as 320 x 240, 640 x 480, 1280 x 720, 1920 x 1080;
+ * 1 and 2 channels; 8000, 11025, 16000, 22050, 32000, 44100, 48000 and
+ * 96000 Hz). The frame rate is given in whole frames per second (29.97 is
+ * 29); bits are the sample container's width. Identical texts are given
+ * once, variable frame rates and compressed audio not at all, and at most
+ * 256 formats are given. Stores
  * ZELVO_OK after a device was opened; ZELVO_ERROR_DIRECTSHOW when the
  * device monitor cannot start; ZELVO_ERROR_INIT before Zelvo_Init.
  * Library thread; blocks while the device is opened.

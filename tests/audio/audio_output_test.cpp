@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "audio/audio_devices.h"
+#include "devices/device_list.h"
 #include "audio/audio_output_bin.h"
 #include "channel/channel.h"
 #include "frame/channel_registry.h"
@@ -100,7 +100,7 @@ TEST_F(AudioOutput, ConnectedFormatIsRecorded) {
 }
 
 TEST_F(AudioOutput, ChosenDeviceTakesTheAudio) {
-  const auto devices = zelvo::ListAudioRenderers();
+  const auto devices = *zelvo::ListDevices(zelvo::DeviceCategory::AudioRenderer);
   ASSERT_FALSE(devices.empty()) << "no audio renderer: is the PulseAudio null sink running?";
   gchar *name = gst_device_get_display_name(devices[0].get());
   const std::string device_name = name;

@@ -1,0 +1,63 @@
+#include "devices/device_list.h"
+
+#include <algorithm>
+
+#include "audio/decode_formats.h"
+#include "platform/class_registry.h"
+
+namespace zelvo {
+
+const char *DeviceClasses(DeviceCategory category) {
+  switch (category) {
+    case DeviceCategory::AudioCapture: return "Audio/Source";
+    case DeviceCategory::VideoCapture: return "Video/Source";
+    case DeviceCategory::AudioRenderer: break;
+  }
+  return "Audio/Sink";
+}
+
+std::string DeviceName(GstDevice *device) {
+  gchar *name = gst_device_get_display_name(device);
+  std::string text = name ? name : "";
+  g_free(name);
+  return text;
+}
+
+std::optional<std::vector<DeviceRef>> ListDevices(DeviceCategory category) {
+  GstDeviceMonitor *monitor = gst_device_monitor_new();
+  if (!monitor) return std::nullopt;
+  gst_device_monitor_add_filter(monitor, DeviceClasses(category), nullptr);
+  // Not started: each provider probes its devices once for this call.
+  GList *found = gst_device_monitor_get_devices(monitor);
+  std::vector<DeviceRef> devices;
+  for (GList *l = found; l; l = l->next) devices.push_back(DeviceRef::Adopt(GST_DEVICE(l->data)));
+  g_list_free(found);
+  gst_object_unref(monitor);
+  // The names are read once, not once per comparison.
+  std::vector<std::pair<std::string, DeviceRef>> named;
+  for (DeviceRef &device : devices) named.emplace_back(DeviceName(device.get()), std::move(device));
+  std::stable_sort(named.begin(), named.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  devices.clear();
+  for (auto &[name, device] : named) devices.push_back(std::move(device));
+  return devices;
+}
+
+DeviceRef FindDevice(DeviceCategory category, uint32_t number) {
+  std::optional<std::vector<DeviceRef>> devices = ListDevices(category);
+  if (!devices || number == 0 || number > devices->size()) return {};
+  return (*devices)[number - 1];
+}
+
+ZelvoGuid DeviceClassId(GstDevice *device) {
+  ZelvoGuid id{};
+  GstElement *element = gst_device_create_element(device, nullptr);
+  if (!element) return id;
+  gst_object_ref_sink(element);
+  if (GstElementFactory *factory = gst_element_get_factory(element))
+    id = GuidOfClassId(platform::ClassIdOfFactory(GST_OBJECT_NAME(factory)));
+  gst_object_unref(element);
+  return id;
+}
+
+}  // namespace zelvo
