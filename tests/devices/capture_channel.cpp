@@ -147,11 +147,24 @@ TEST_F(CaptureChannel, CameraPreviewShowsInTheOwnerAndInAnExtraWindowAddedAtOnce
   gst_object_unref(tee);
 
   TestWindow extra(kWidth, kHeight);
+  extra.Move(kWidth + 20, 0);
   EXPECT_EQ(Zelvo_ChannelAddWindow(h, extra.id()), 132156u);
   EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED);
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   EXPECT_TRUE(ShowsColourBars(owner_->id(), kWidth, kHeight));
   EXPECT_TRUE(ShowsColourBars(extra.id(), kWidth, kHeight));
+
+  // A window added while the preview runs shows it too, and the preview
+  // goes on.
+  TestWindow later(kWidth, kHeight);
+  later.Move(2 * (kWidth + 20), 0);
+  EXPECT_EQ(Zelvo_ChannelAddWindow(h, later.id()), 132157u);
+  EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PLAYING);
+  EXPECT_TRUE(ShowsColourBars(later.id(), kWidth, kHeight));
+  EXPECT_EQ(Zelvo_ChannelRemoveWindow(h, 132156u), 1u);
+  const double removed_at = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] { return Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) >= removed_at + 300; }, 3000));
 
   // The preview's format is the camera's first one.
   ZelvoChannelInfo info{};

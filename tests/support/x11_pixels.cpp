@@ -64,6 +64,13 @@ TestWindow::~TestWindow() {
   }
 }
 
+void TestWindow::Move(int x, int y) {
+  if (Display *display = TestDisplay(); display && window_) {
+    XMoveWindow(display, window_, x, y);
+    XSync(display, False);
+  }
+}
+
 std::vector<Rgb> ReadRegion(uintptr_t window, int x, int y, int width, int height) {
   std::vector<Rgb> pixels(std::max(0, width * height));
   Display *display = TestDisplay();

@@ -25,6 +25,9 @@ class TestWindow {
   TestWindow &operator=(const TestWindow &) = delete;
 
   uintptr_t id() const { return window_; }
+  // Moves the window on the screen (windows read back side by side must
+  // not cover each other).
+  void Move(int x, int y);
   bool mapped() const { return mapped_; }
 
  private:
