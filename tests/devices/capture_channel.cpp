@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/null_sink_devices.h"
 #include "support/test_env.h"
 #include "support/x11_pixels.h"
 #include "zelvo.h"
@@ -20,7 +21,6 @@ using zelvo::test::ColourName;
 using zelvo::test::TestWindow;
 
 constexpr char kTestCamera[] = "Zelvo Test Camera";
-constexpr char kNullSinkMonitor[] = "Monitor of Zelvo_null_sink";
 constexpr int kWidth = 320, kHeight = 240;
 
 // 1-based position of a device in its list, 0 when absent.
@@ -110,7 +110,7 @@ class CaptureChannel : public ::testing::Test {
   void SetUp() override {
     Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, ZELVO_RENDERER_VMR7_WINDOWED);
     camera_ = Position(ZELVO_ITEM_VIDEO_CAPTURE, kTestCamera);
-    monitor_ = Position(ZELVO_ITEM_AUDIO_CAPTURE, kNullSinkMonitor);
+    monitor_ = Position(ZELVO_ITEM_AUDIO_CAPTURE, zelvo::test::NullSinkMonitorName());
     ASSERT_NE(camera_, 0u) << "is the test camera plug-in on GST_PLUGIN_PATH?";
     ASSERT_NE(monitor_, 0u) << "is the PulseAudio null sink running?";
   }

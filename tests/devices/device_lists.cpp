@@ -12,13 +12,12 @@
 
 #include "audio/decode_formats.h"
 #include "devices/device_profiles.h"
+#include "devices/null_sink_devices.h"
 #include "platform/class_registry.h"
 #include "zelvo.h"
 
 namespace {
 
-constexpr char kNullSink[] = "Zelvo_null_sink";
-constexpr char kNullSinkMonitor[] = "Monitor of Zelvo_null_sink";
 constexpr char kTestCamera[] = "Zelvo Test Camera";
 
 struct Listed {
@@ -65,15 +64,20 @@ class DeviceLists : public ::testing::Test {
 };
 
 TEST_F(DeviceLists, NameTheNullSinkItsMonitorAndTheTestCamera) {
+  // Looked up by the server's own names, "zelvo_null" and its monitor.
+  const std::string null_sink = zelvo::test::NullSinkName();
+  const std::string monitor = zelvo::test::NullSinkMonitorName();
+  ASSERT_FALSE(null_sink.empty()) << "is the PulseAudio null sink running?";
+  ASSERT_FALSE(monitor.empty());
   const std::vector<Listed> outputs = Devices(0);
   const std::vector<Listed> microphones = Devices(ZELVO_DEVICE_AUDIO_CAPTURE);
   const std::vector<Listed> cameras = Devices(ZELVO_DEVICE_VIDEO_CAPTURE);
   EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_OK);
-  ASSERT_GT(PositionOf(outputs, kNullSink), 0) << "is the PulseAudio null sink running?";
-  ASSERT_GT(PositionOf(microphones, kNullSinkMonitor), 0);
+  ASSERT_GT(PositionOf(outputs, null_sink), 0) << "is the PulseAudio null sink running?";
+  ASSERT_GT(PositionOf(microphones, monitor), 0);
   ASSERT_GT(PositionOf(cameras, kTestCamera), 0) << "is the test camera plug-in on GST_PLUGIN_PATH?";
-  EXPECT_EQ(PositionOf(outputs, kNullSinkMonitor), 0);
-  EXPECT_EQ(PositionOf(cameras, kNullSinkMonitor), 0);
+  EXPECT_EQ(PositionOf(outputs, monitor), 0);
+  EXPECT_EQ(PositionOf(cameras, monitor), 0);
 
   // Without a callback only the count comes back.
   EXPECT_EQ(Zelvo_GetAudioRenderers(nullptr, 0), outputs.size());
@@ -89,7 +93,7 @@ TEST_F(DeviceLists, NameTheNullSinkItsMonitorAndTheTestCamera) {
   // whose element is a bin of its own.
   const ZelvoGuid pulse_source =
       zelvo::GuidOfClassId(zelvo::platform::ClassIdOfFactory("pulsesrc"));
-  EXPECT_TRUE(SameGuid(microphones[size_t(PositionOf(microphones, kNullSinkMonitor)) - 1].clsid, pulse_source));
+  EXPECT_TRUE(SameGuid(microphones[size_t(PositionOf(microphones, monitor)) - 1].clsid, pulse_source));
   EXPECT_TRUE(SameGuid(cameras[size_t(PositionOf(cameras, kTestCamera)) - 1].clsid, ZelvoGuid{}));
 }
 
@@ -145,7 +149,8 @@ TEST_F(DeviceLists, TheTestCameraDescribesItsFormats) {
 }
 
 TEST_F(DeviceLists, TheMonitorSourceDescribesTheFormatsItsRangesAllow) {
-  const int32_t monitor = PositionOf(Devices(ZELVO_DEVICE_AUDIO_CAPTURE), kNullSinkMonitor);
+  const int32_t monitor =
+      PositionOf(Devices(ZELVO_DEVICE_AUDIO_CAPTURE), zelvo::test::NullSinkMonitorName());
   ASSERT_GT(monitor, 0);
   const std::vector<std::string> texts = Profiles(monitor, ZELVO_DEVICE_AUDIO_CAPTURE);
   // 8, 16, 24 and 32 bits x 1 and 2 channels x 8 common rates.
