@@ -133,44 +133,54 @@ class CaptureChannel : public ::testing::Test {
 
 TestWindow *CaptureChannel::owner_ = nullptr;
 
+// The software renderers of both families: window mode (a child window
+// of the owner) and windowless (drawing into the owner).
 TEST_F(CaptureChannel, CameraPreviewShowsInTheOwnerAndInAnExtraWindowAddedAtOnce) {
-  const ChannelHandle h = Capture(0, camera_);
-  ASSERT_NE(h, 0u);
-  EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED);
-  // The first element is the camera, and the tee is there from the start.
-  const char *first = Zelvo_CallbackItemByIndex(h, 1);
-  ASSERT_NE(first, nullptr);
-  EXPECT_STREQ(first, "Video Capture Device");
-  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_OK);
-  GstElement *tee = Element(h, "Infinite TEE");
-  ASSERT_NE(tee, nullptr);
-  gst_object_unref(tee);
+  for (uint32_t kind : {ZELVO_RENDERER_VMR7_WINDOWED, ZELVO_RENDERER_VMR7_WINDOWLESS}) {
+    SCOPED_TRACE("renderer kind " + std::to_string(kind));
+    Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
+    const ChannelHandle h = Capture(0, camera_);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED);
+    // The first element is the camera, and the tee is there from the start.
+    const char *first = Zelvo_CallbackItemByIndex(h, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first, "Video Capture Device");
+    EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_OK);
+    GstElement *tee = Element(h, "Infinite TEE");
+    ASSERT_NE(tee, nullptr);
+    gst_object_unref(tee);
 
-  TestWindow extra(kWidth, kHeight);
-  extra.Move(kWidth + 20, 0);
-  EXPECT_EQ(Zelvo_ChannelAddWindow(h, extra.id()), 132156u);
-  EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED);
-  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  EXPECT_TRUE(ShowsColourBars(owner_->id(), kWidth, kHeight));
-  EXPECT_TRUE(ShowsColourBars(extra.id(), kWidth, kHeight));
+    TestWindow extra(kWidth, kHeight);
+    extra.Move(kWidth + 20, 0);
+    EXPECT_EQ(Zelvo_ChannelAddWindow(h, extra.id()), 132156u);
+    EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED);
+    // Nothing is shown before the preview plays (and nothing is left over
+    // from the kind before).
+    EXPECT_NE(ColourName(zelvo::test::ReadPixel(owner_->id(), kWidth / 14, kHeight / 4)), 'W');
+    ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+    EXPECT_TRUE(ShowsColourBars(owner_->id(), kWidth, kHeight));
+    EXPECT_TRUE(ShowsColourBars(extra.id(), kWidth, kHeight));
 
-  // A window added while the preview runs shows it too, and the preview
-  // goes on.
-  TestWindow later(kWidth, kHeight);
-  later.Move(2 * (kWidth + 20), 0);
-  EXPECT_EQ(Zelvo_ChannelAddWindow(h, later.id()), 132157u);
-  EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PLAYING);
-  EXPECT_TRUE(ShowsColourBars(later.id(), kWidth, kHeight));
-  EXPECT_EQ(Zelvo_ChannelRemoveWindow(h, 132156u), 1u);
-  const double removed_at = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
-  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
-      [&] { return Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) >= removed_at + 300; }, 3000));
+    // A window added while the preview runs shows it too, and the preview
+    // goes on.
+    TestWindow later(kWidth, kHeight);
+    later.Move(2 * (kWidth + 20), 0);
+    EXPECT_EQ(Zelvo_ChannelAddWindow(h, later.id()), 132157u);
+    EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PLAYING);
+    EXPECT_TRUE(ShowsColourBars(later.id(), kWidth, kHeight));
+    EXPECT_EQ(Zelvo_ChannelRemoveWindow(h, 132156u), 1u);
+    const double removed_at = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
+    EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+        [&] { return Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) >= removed_at + 300; }, 3000));
 
-  // The preview's format is the camera's first one.
-  ZelvoChannelInfo info{};
-  Zelvo_ChannelGetInfo(h, &info);
-  EXPECT_EQ(info.video_width, 640);
-  EXPECT_EQ(info.video_height, 480);
+    // The preview's format is the camera's first one.
+    ZelvoChannelInfo info{};
+    Zelvo_ChannelGetInfo(h, &info);
+    EXPECT_EQ(info.video_width, 640);
+    EXPECT_EQ(info.video_height, 480);
+    EXPECT_EQ(Zelvo_CaptureFree(h), 1u);
+  }
 }
 
 TEST_F(CaptureChannel, LiveTimelineHasNoLengthAndNoSeeking) {
