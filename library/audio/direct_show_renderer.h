@@ -14,8 +14,8 @@ class CDirectShowRenderer : public CAudioRenderer {
   bool SetVolume(int32_t volume) override;
   bool SetBalance(int32_t balance) override;
   // A device number other than ZELVO_AUDIO_DEFAULT_DEVICE adds that audio
-  // renderer (1-based, ListAudioRenderers order) under its display name;
-  // 1 when there is no such device.
+  // renderer (1-based, in the order of the audio renderer device list)
+  // under its display name; 1 when there is no such device.
   int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
   // Takes the default audio renderer's stages unless a device is held, and
   // reads the format the held renderer was connected with. 1 when the
