@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,14 @@ class MemorySource : public LibraryTest {
     for (ChannelHandle h : mine_) Zelvo_StreamFree(h);
     LibraryTest::TearDown();
   }
+  // Blocks and streams must outlive their channels: the fixture keeps them
+  // until after TearDown has freed the channels.
+  const std::vector<uint8_t> &Hold(std::vector<uint8_t> bytes) {
+    return *blocks_.emplace_back(std::make_unique<std::vector<uint8_t>>(std::move(bytes)));
+  }
+  UserStream &Stream(const std::string &media) {
+    return *streams_.emplace_back(std::make_unique<UserStream>(ReadFile(MediaPath(media))));
+  }
   ChannelHandle Keep(ChannelHandle h) {
     if (h) mine_.push_back(h);
     return h;
@@ -104,6 +113,8 @@ class MemorySource : public LibraryTest {
 
  private:
   std::vector<ChannelHandle> mine_;
+  std::vector<std::unique_ptr<std::vector<uint8_t>>> blocks_;
+  std::vector<std::unique_ptr<UserStream>> streams_;
 };
 
 // qtmux writes its index after the samples unless told otherwise: the
@@ -126,7 +137,7 @@ std::vector<uint8_t> Mp4WithIndexAtTheEnd() {
 }
 
 TEST_F(MemorySource, Mp4InMemoryPlaysLikeTheFile) {
-  const std::vector<uint8_t> clip = ReadFile(MediaPath("clip.mp4"));
+  const std::vector<uint8_t> &clip = Hold(ReadFile(MediaPath("clip.mp4")));
   ASSERT_FALSE(clip.empty());
   const ChannelHandle file = Open("clip.mp4");
   const ChannelHandle h = Keep(Zelvo_StreamCreateFileMem(clip.data(), clip.size(), 0, 0));
@@ -155,7 +166,7 @@ TEST_F(MemorySource, Mp4InMemoryPlaysLikeTheFile) {
 }
 
 TEST_F(MemorySource, Mp4WithItsIndexAtTheEndOpensFromMemory) {
-  const std::vector<uint8_t> clip = Mp4WithIndexAtTheEnd();
+  const std::vector<uint8_t> &clip = Hold(Mp4WithIndexAtTheEnd());
   ASSERT_GT(clip.size(), 1000u);
   // The index box is near the end, the samples before it.
   const auto moov = std::search(clip.begin(), clip.end(), "moov", "moov" + 4);
@@ -171,7 +182,7 @@ TEST_F(MemorySource, Mp4WithItsIndexAtTheEndOpensFromMemory) {
 class UserStreams : public MemorySource, public testing::WithParamInterface<const char *> {};
 
 TEST_P(UserStreams, PlayAndSeekAndCloseOnce) {
-  UserStream stream(ReadFile(MediaPath(GetParam())));
+  UserStream &stream = Stream(GetParam());
   ASSERT_FALSE(stream.bytes.empty());
   const ChannelHandle h = Keep(Zelvo_StreamCreateFileUser(0, 0, &UserStream::kProcs, stream.user()));
   ASSERT_NE(h, 0u);
@@ -260,7 +271,7 @@ TEST_F(MemorySource, ShortAndFailingReadsNeverHang) {
 // free waits for the read to return, then closes the stream once; no read
 // follows the close.
 TEST_F(MemorySource, FreeingDuringASlowReadIsSafe) {
-  UserStream stream(ReadFile(MediaPath("long.mp4")));
+  UserStream &stream = Stream("long.mp4");
   const ChannelHandle h = Zelvo_StreamCreateFileUser(0, 0, &UserStream::kProcs, stream.user());
   ASSERT_NE(h, 0u);
   stream.slow_ms = 300;
