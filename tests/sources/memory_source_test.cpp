@@ -3,6 +3,7 @@
 // same file does, through a reader working in pull mode; close runs once;
 // bad arguments, empty streams, non-media bytes, short and failing reads
 // and freeing during a slow callback all end cleanly.
+#include <dlfcn.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "plugins/test_plugins.h"
 #include "support/library_fixture.h"
 #include "support/test_env.h"
 
@@ -211,6 +213,15 @@ TEST_F(MemorySource, BadArgumentsAndNonMediaFailCleanly) {
   ZelvoFileProcs no_read = UserStream::kProcs;
   no_read.read = nullptr;
 
+  // A stream plug-in that would take any name: it must never be asked.
+  const uint32_t plugin = Zelvo_LoadPlugin(zelvo::test::PluginPath("name_stream").c_str(), 0);
+  ASSERT_NE(plugin, 0u);
+  void *module = dlopen(zelvo::test::PluginPath("name_stream").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(module, nullptr);
+  auto *plugin_calls = reinterpret_cast<uint32_t (*)()>(dlsym(module, "name_stream_calls"));
+  ASSERT_NE(plugin_calls, nullptr);
+  const uint32_t calls_before = plugin_calls();
+
   Zelvo_ChannelGetState(1);  // leaves ZELVO_ERROR_HANDLE as a marker
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Zelvo_StreamCreateFileMem(nullptr, 10, 0, 0), 0u);
@@ -230,6 +241,9 @@ TEST_F(MemorySource, BadArgumentsAndNonMediaFailCleanly) {
   EXPECT_EQ(empty.closes, 1);
   EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_HANDLE);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_EQ(plugin_calls(), calls_before);
+  dlclose(module);
+  Zelvo_RemovePlugin(plugin);
 }
 
 // Reads that come back short or stop early are handed on as they are; the
