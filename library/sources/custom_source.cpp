@@ -32,8 +32,7 @@ struct CustomState {
 
   // Guards the fields below.
   std::mutex lock;
-  int64_t position = 0;   // 100-ns units: the media time of the next buffer
-  int64_t running = 0;    // 100-ns units since the last (re)start
+  int64_t position = 0;  // 100-ns units: the media time of the next buffer
   GstClockTime stop = GST_CLOCK_TIME_NONE;
   bool discontinuity = true;
   bool produced = false;  // a buffer was asked for since the start: a seek restarts
@@ -71,7 +70,6 @@ gboolean c_base_source_start(GstBaseSrc *src) {
   }
   std::lock_guard lock(state.lock);
   state.position = 0;
-  state.running = 0;
   state.discontinuity = true;
   state.produced = false;
   return TRUE;
@@ -101,7 +99,6 @@ gboolean c_base_source_do_seek(GstBaseSrc *src, GstSegment *segment) {
   {
     std::lock_guard lock(state.lock);
     state.position = start;
-    state.running = 0;
     state.stop = segment->stop;
     state.discontinuity = true;
     restart = state.produced;
@@ -164,7 +161,10 @@ GstFlowReturn c_base_source_create(GstPushSrc *push, GstBuffer **out) {
     return GST_FLOW_ERROR;
   }
   uint32_t filled = size;
-  if (state.record->fill) filled = state.record->fill(map.data, size, position, state.record->user);
+  if (state.record->fill)
+    filled = state.record->fill(map.data, size, position, state.record->user);
+  else
+    std::memset(map.data, 0, size);  // silence or black, never stale memory
   if (filled == ZELVO_CUSTOM_END) {
     gst_buffer_unmap(buffer, &map);
     gst_buffer_unref(buffer);
@@ -183,7 +183,6 @@ GstFlowReturn c_base_source_create(GstPushSrc *push, GstBuffer **out) {
       GST_BUFFER_PTS(buffer) = GstClockTime(state.position) * 100;
       GST_BUFFER_DURATION(buffer) = GstClockTime(length) * 100;
       state.position += length;
-      state.running += length;
     }
     if (std::exchange(state.discontinuity, false)) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
   }
