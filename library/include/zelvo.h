@@ -515,9 +515,11 @@ typedef struct ZelvoCustomStream {
 
 /*
  * Opens a channel over buffers the caller produces (see ZelvoCustomStream).
- * Audio buffers are stamped from nAvgBytesPerSec, video buffers from
- * AvgTimePerFrame. Fails when the stream cannot be rendered (e.g. no
- * decoder accepts the subtype).
+ * Compressed audio buffers are stamped from nAvgBytesPerSec, PCM and float
+ * buffers from their layout (wBitsPerSample / 8 x nChannels x
+ * nSamplesPerSec bytes a second), video buffers from AvgTimePerFrame.
+ * Fails when the stream cannot be rendered (e.g. no decoder accepts the
+ * subtype) or its format or subtype is not one the library knows.
  */
 ZELVO_API ChannelHandle Zelvo_StreamCreateCustom(const ZelvoCustomStream *source,
                                                  ZelvoWindow owner, uint32_t flags);
