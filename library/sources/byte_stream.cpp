@@ -1,6 +1,7 @@
 #include "sources/byte_stream.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zelvo {
 
@@ -16,14 +17,51 @@ GstFlowReturn MemoryStream::Read(uint64_t offset, uint32_t size, GstBuffer **buf
 
 CallbackStream::CallbackStream(const ZelvoFileProcs *procs, uintptr_t user) : procs_(procs), user_(user) {
   length_ = procs_->length(user_);
+  reader_ = std::thread([this] { Serve(); });
 }
 
 CallbackStream::~CallbackStream() {
+  {
+    std::lock_guard lock(lock_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  reader_.join();
   if (procs_->close) procs_->close(user_);
 }
 
 GstFlowReturn CallbackStream::Read(uint64_t offset, uint32_t size, GstBuffer **buffer) {
-  std::lock_guard lock(lock_);
+  std::lock_guard one_at_a_time(requests_);
+  std::unique_lock lock(lock_);
+  offset_ = offset;
+  size_ = size;
+  asked_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return !asked_; });
+  *buffer = std::exchange(buffer_, nullptr);
+  return answer_;
+}
+
+void CallbackStream::Serve() {
+  std::unique_lock lock(lock_);
+  for (;;) {
+    changed_.wait(lock, [this] { return asked_ || stopping_; });
+    // The stream is destroyed only once its element stopped reading.
+    if (stopping_) return;
+    const uint64_t offset = offset_;
+    const uint32_t size = size_;
+    lock.unlock();
+    GstBuffer *buffer = nullptr;
+    const GstFlowReturn answer = ReadAt(offset, size, &buffer);
+    lock.lock();
+    answer_ = answer;
+    buffer_ = buffer;
+    asked_ = false;
+    changed_.notify_all();
+  }
+}
+
+GstFlowReturn CallbackStream::ReadAt(uint64_t offset, uint32_t size, GstBuffer **buffer) {
   if (offset != position_) {
     // A stream that cannot move there cannot serve this offset: handing out
     // the bytes at the old position would be wrong data.
@@ -33,10 +71,9 @@ GstFlowReturn CallbackStream::Read(uint64_t offset, uint32_t size, GstBuffer **b
   const uint32_t count = uint32_t(std::min<uint64_t>(size, length_ - std::min(offset, length_)));
   if (count == 0) return GST_FLOW_EOS;
   GstBuffer *block = gst_buffer_new_allocate(nullptr, count, nullptr);
-  if (!block) return GST_FLOW_ERROR;
   GstMapInfo map;
-  if (!gst_buffer_map(block, &map, GST_MAP_WRITE)) {
-    gst_buffer_unref(block);
+  if (!block || !gst_buffer_map(block, &map, GST_MAP_WRITE)) {
+    if (block) gst_buffer_unref(block);
     return GST_FLOW_ERROR;
   }
   // A callback that claims more than it was given is cut to the request.

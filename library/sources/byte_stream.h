@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "zelvo.h"
 
@@ -37,8 +39,11 @@ class MemoryStream final : public ByteStream {
   uint64_t length_;
 };
 
-// The caller's ZelvoFileProcs, with length, read and seek present. The length is asked once, at construction,
-// on the creating thread; close is called once, by the destructor.
+// The caller's ZelvoFileProcs, with length, read and seek present. The length
+// is asked once, at construction, on the creating thread; read and seek run
+// one at a time on the stream's own reader thread, whichever thread asks
+// for the bytes (a demuxer may read while answering the caller's query);
+// close is called once, by the destructor, on the destroying thread.
 class CallbackStream final : public ByteStream {
  public:
   CallbackStream(const ZelvoFileProcs *procs, uintptr_t user);
@@ -50,12 +55,26 @@ class CallbackStream final : public ByteStream {
   GstFlowReturn Read(uint64_t offset, uint32_t size, GstBuffer **buffer) override;
 
  private:
+  void Serve();
+  // On the reader thread: moves to `offset` when needed, then reads.
+  GstFlowReturn ReadAt(uint64_t offset, uint32_t size, GstBuffer **buffer);
+
   const ZelvoFileProcs *procs_;
   const uintptr_t user_;
   uint64_t length_ = 0;
-  // Guards position_ and serialises the read and seek callbacks.
+  uint64_t position_ = 0;  // the caller's current position; reader thread only
+
+  // Lets one request at a time through to the reader thread.
+  std::mutex requests_;
+  // Guards the request and its answer below.
   std::mutex lock_;
-  uint64_t position_ = 0;
+  std::condition_variable changed_;
+  bool asked_ = false, stopping_ = false;
+  uint64_t offset_ = 0;
+  uint32_t size_ = 0;
+  GstFlowReturn answer_ = GST_FLOW_OK;
+  GstBuffer *buffer_ = nullptr;
+  std::thread reader_;
 };
 
 }  // namespace zelvo

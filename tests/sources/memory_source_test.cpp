@@ -199,7 +199,7 @@ TEST_P(UserStreams, PlayAndSeekAndCloseOnce) {
   EXPECT_EQ(stream.closes, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, UserStreams, testing::Values("clip.mp4", "clip.webm"));
+INSTANTIATE_TEST_SUITE_P(Containers, UserStreams, testing::Values("clip.mp4", "clip.webm", "clip.mpg"));
 
 // Creation that must fail, and fail at once, without a stream plug-in or
 // an error code of its own.
@@ -247,7 +247,9 @@ TEST_F(MemorySource, BadArgumentsAndNonMediaFailCleanly) {
 }
 
 // Reads that come back short or stop early are handed on as they are; the
-// demuxer decides, and nothing waits forever.
+// demuxer decides, and nothing waits forever. (A demuxer that fails on its
+// very first read while it is being plugged in can have its error swallowed
+// by the autoplugger; the open then ends at the render time-out.)
 TEST_F(MemorySource, ShortAndFailingReadsNeverHang) {
   struct Case {
     const char *media;
