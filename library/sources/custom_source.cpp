@@ -33,6 +33,8 @@ struct CustomState {
   // Guards the fields below.
   std::mutex lock;
   int64_t position = 0;  // 100-ns units: the media time of the next buffer
+  int64_t start = 0;     // 100-ns units: where the stream last (re)started
+  uint64_t bytes = 0;    // audio bytes delivered since then
   GstClockTime stop = GST_CLOCK_TIME_NONE;
   bool discontinuity = true;
   bool produced = false;  // a buffer was asked for since the start: a seek restarts
@@ -69,7 +71,8 @@ gboolean c_base_source_start(GstBaseSrc *src) {
     return FALSE;
   }
   std::lock_guard lock(state.lock);
-  state.position = 0;
+  state.position = state.start = 0;
+  state.bytes = 0;
   state.discontinuity = true;
   state.produced = false;
   return TRUE;
@@ -98,7 +101,8 @@ gboolean c_base_source_do_seek(GstBaseSrc *src, GstSegment *segment) {
   bool restart;
   {
     std::lock_guard lock(state.lock);
-    state.position = start;
+    state.position = state.start = start;
+    state.bytes = 0;
     state.stop = segment->stop;
     state.discontinuity = true;
     restart = state.produced;
@@ -134,11 +138,11 @@ void TurnRowsOver(uint8_t *data, uint32_t row_bytes, uint32_t rows) {
   }
 }
 
-// The length of a buffer of `bytes` valid bytes, in 100-ns units; -1 when
-// the format gives buffers no length.
-int64_t BufferLength(const CustomFormat &format, uint32_t bytes) {
-  if (format.audio) return format.bytes_per_second ? int64_t(uint64_t(bytes) * 10'000'000 / format.bytes_per_second) : -1;
-  return format.frame_time ? format.frame_time : -1;
+// The media time `bytes` of audio last at `bytes_per_second`, in 100-ns
+// units, exact to the unit however the bytes were split into buffers (and
+// without overflowing for any realistic stream length).
+int64_t AudioTime(uint64_t bytes, uint64_t bytes_per_second) {
+  return int64_t(bytes / bytes_per_second * 10'000'000 + bytes % bytes_per_second * 10'000'000 / bytes_per_second);
 }
 
 GstFlowReturn c_base_source_create(GstPushSrc *push, GstBuffer **out) {
@@ -176,13 +180,21 @@ GstFlowReturn c_base_source_create(GstPushSrc *push, GstBuffer **out) {
   gst_buffer_unmap(buffer, &map);
   gst_buffer_set_size(buffer, filled);
 
-  const int64_t length = BufferLength(state.format, filled);
   {
+    // Audio times come from the bytes delivered since the start, video
+    // times from the frame time; formats without either stay unstamped.
     std::lock_guard lock(state.lock);
-    if (length >= 0) {
+    int64_t next = -1;
+    if (state.format.audio && state.format.bytes_per_second) {
+      state.bytes += filled;
+      next = state.start + AudioTime(state.bytes, state.format.bytes_per_second);
+    } else if (!state.format.audio && state.format.frame_time) {
+      next = state.position + state.format.frame_time;
+    }
+    if (next >= 0) {
       GST_BUFFER_PTS(buffer) = GstClockTime(state.position) * 100;
-      GST_BUFFER_DURATION(buffer) = GstClockTime(length) * 100;
-      state.position += length;
+      GST_BUFFER_DURATION(buffer) = GstClockTime(next - state.position) * 100;
+      state.position = next;
     }
     if (std::exchange(state.discontinuity, false)) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
   }

@@ -207,6 +207,21 @@ TEST_F(CustomSource, SinePlaysWithExactStampsAndItsVolumeWorks) {
   for (size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], int64_t(i) * 1'000'000) << i;
 }
 
+// Fills of a size that is no whole number of 100-ns units: each buffer
+// starts where the bytes before it end, rounded down, so nothing drifts.
+TEST_F(CustomSource, OddFillSizesDoNotDrift) {
+  Producer &p = Make(kPcm);
+  p.fill_bytes = 1000;  // 56689.3... units
+  const ChannelHandle h = Create(p);
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  RunMainContextFor(1000);
+  const std::vector<int64_t> positions = p.Positions();
+  ASSERT_GT(positions.size(), 100u);
+  for (size_t i = 0; i < positions.size(); ++i)
+    ASSERT_EQ(positions[i], int64_t(i) * 1000 * 10'000'000 / 176400) << i;
+}
+
 // The end comes from the fill's answer, or from a stop position set by a
 // seek; either way the sync callback hears of it.
 TEST_F(CustomSource, TheEndReachesTheSyncCallback) {
