@@ -168,7 +168,7 @@ GstFlowReturn c_base_source_create(GstPushSrc *push, GstBuffer **out) {
   if (state.record->fill)
     filled = state.record->fill(map.data, size, position, state.record->user);
   else
-    std::memset(map.data, 0, size);  // silence or black, never stale memory
+    std::memset(map.data, 0, size);  // zeros, never stale memory
   if (filled == ZELVO_CUSTOM_END) {
     gst_buffer_unmap(buffer, &map);
     gst_buffer_unref(buffer);
