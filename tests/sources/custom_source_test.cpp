@@ -8,6 +8,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -48,6 +49,7 @@ struct Producer {
   int64_t length = 0;
   uint32_t fill_bytes = 17640;  // 100 ms of the CD format
   bool end_at_once = false;
+  int64_t end_at = INT64_MAX;  // fills from this position on answer the end
   std::vector<std::vector<uint8_t>> units;  // compressed units, one per fill
   size_t next_unit = 0;
   std::vector<uint8_t> picture;             // one raw picture, copied by every fill
@@ -88,7 +90,7 @@ struct Producer {
     }
     if (const int ms = p.slow_ms) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     uint32_t n = 0;
-    if (p.end_at_once) {
+    if (p.end_at_once || position >= p.end_at) {
       n = ZELVO_CUSTOM_END;
     } else if (!p.units.empty()) {
       if (p.next_unit == p.units.size()) {
@@ -151,8 +153,8 @@ class CustomSource : public LibraryTest {
   Producer &Make(const ZelvoGuid &subtype, bool audio = true) {
     return *producers_.emplace_back(std::make_unique<Producer>(subtype, audio));
   }
-  ChannelHandle Create(Producer &p, ZelvoWindow owner = 0) {
-    const ChannelHandle h = Zelvo_StreamCreateCustom(&p.record, owner, 0);
+  ChannelHandle Create(Producer &p, ZelvoWindow owner = 0, uint32_t flags = 0) {
+    const ChannelHandle h = Zelvo_StreamCreateCustom(&p.record, owner, flags);
     if (h) mine_.push_back(h);
     return h;
   }
@@ -241,6 +243,22 @@ TEST_F(CustomSource, TheEndReachesTheSyncCallback) {
   const std::vector<int64_t> positions = stopping.Positions();
   ASSERT_FALSE(positions.empty());
   EXPECT_LE(positions.back(), 5'000'000);
+}
+
+// A looping channel starts over at its end: the caller is told the new
+// start and is asked for the beginning again.
+TEST_F(CustomSource, LoopingStartsTheCallerOver) {
+  Producer &p = Make(kPcm);
+  p.end_at = 3'000'000;  // 300 ms
+  const ChannelHandle h = Create(p, 0, ZELVO_LOOP);
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  ASSERT_TRUE(RunMainContextUntil([&] { return p.Seeks().size() >= 2; }, 10000));
+  EXPECT_EQ(p.Seeks()[0], 0);
+  EXPECT_EQ(p.Seeks()[1], 0);
+  const std::vector<int64_t> positions = p.Positions();
+  EXPECT_GE(std::count(positions.begin(), positions.end(), 0), 3);
+  EXPECT_EQ(*std::max_element(positions.begin(), positions.end()), 3'000'000);
 }
 
 TEST_F(CustomSource, SeeksAndRateChangesAreToldToTheCaller) {
