@@ -217,9 +217,9 @@ TEST_F(CustomSource, OddFillSizesDoNotDrift) {
   const ChannelHandle h = Create(p);
   ASSERT_NE(h, 0u);
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  RunMainContextFor(1000);
+  // Adding truncated buffer lengths would be a unit short after 3 fills.
+  ASSERT_TRUE(RunMainContextUntil([&] { return p.Positions().size() > 30; }, 10000));
   const std::vector<int64_t> positions = p.Positions();
-  ASSERT_GT(positions.size(), 100u);
   for (size_t i = 0; i < positions.size(); ++i)
     ASSERT_EQ(positions[i], int64_t(i) * 1000 * 10'000'000 / 176400) << i;
 }
