@@ -5,6 +5,7 @@
 #include "audio/time_machine.h"
 #include "audio/zelvo_audio_dec.h"
 #include "platform/class_registry.h"
+#include "sources/build_sources.h"
 #include "video/video_processor.h"
 #include "video/video_renderer.h"
 
@@ -26,6 +27,7 @@ void RegisterLibraryClasses() {
   RegisterAudioDecoder();
   RegisterVideoProcessor();
   RegisterVideoElements();
+  RegisterSourceElements();
   RegisterFactoryClass(kTimeMachineClassId, kTimeMachineFactory);
   RegisterFactoryClass(kAudioDecoderClassId, kAudioDecoderFactory);
   RegisterFactoryClass(kVideoProcessorClassId, kVideoProcessorFactory);

@@ -503,7 +503,7 @@ typedef struct ZelvoCustomStream {
     /* Fill `buffer` (`size` bytes) with the data at media position
      * `position` (100-ns units); return the bytes written (at most size)
      * or ZELVO_CUSTOM_END. Runs on the source's streaming thread. May be
-     * NULL (buffers then carry whatever they held). */
+     * NULL (buffers are then zero-filled). */
     uint32_t (*fill)(void *buffer, uint32_t size, int64_t position, uintptr_t user);
     /* Tells the caller the source restarts at `start` (100-ns units) after
      * a seek or rate change. Runs on the streaming or the seeking thread.
@@ -515,9 +515,11 @@ typedef struct ZelvoCustomStream {
 
 /*
  * Opens a channel over buffers the caller produces (see ZelvoCustomStream).
- * Audio buffers are stamped from nAvgBytesPerSec, video buffers from
- * AvgTimePerFrame. Fails when the stream cannot be rendered (e.g. no
- * decoder accepts the subtype).
+ * Compressed audio buffers are stamped from nAvgBytesPerSec, PCM and float
+ * buffers from their layout (wBitsPerSample / 8 x nChannels x
+ * nSamplesPerSec bytes a second), video buffers from AvgTimePerFrame.
+ * Fails when the stream cannot be rendered (e.g. no decoder accepts the
+ * subtype) or its format or subtype is not one the library knows.
  */
 ZELVO_API ChannelHandle Zelvo_StreamCreateCustom(const ZelvoCustomStream *source,
                                                  ZelvoWindow owner, uint32_t flags);
