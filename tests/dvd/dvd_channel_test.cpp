@@ -12,6 +12,8 @@
 
 #include "support/library_fixture.h"
 #include "support/test_env.h"
+#include "support/x11_pixels.h"
+#include "video/video_output.h"
 
 namespace {
 
@@ -139,6 +141,34 @@ TEST_F(DvdChannel, MenuButtonsStartTheirTitles) {
   ASSERT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_ACTIVATE_AT, 280, 370), 1u);
   ASSERT_TRUE(WaitFor({ZELVO_SYNC_DVD_TITLE, 3}));
   EXPECT_EQ(Zelvo_DVDGetProperty(handle_, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH), 6);
+}
+
+// Every drawing kind opens the disc at once, in an owner window as the
+// player does, also a second time in the same process. The bound only
+// guards against a hang (opening used to wait out the render timeout with
+// the OpenGL kinds, and on a second opening).
+TEST_F(DvdChannel, EveryDrawingKindOpensTheDiscRepeatedly) {
+  zelvo::test::TestWindow window(480, 360);
+  ASSERT_TRUE(window.mapped());
+  for (uint32_t kind = ZELVO_RENDERER_VMR7_WINDOWED; kind <= ZELVO_RENDERER_EVR; ++kind) {
+    const bool gl = kind == ZELVO_RENDERER_VMR9_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWLESS ||
+                    kind == ZELVO_RENDERER_EVR;
+    if (gl && !zelvo::GlOutputAvailable()) continue;
+    Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", opening " + std::to_string(round));
+      const auto start = std::chrono::steady_clock::now();
+      handle_ = Zelvo_StreamCreateDVD(MediaPath("dvd_menus").c_str(), window.id(), 0);
+      const auto took = std::chrono::steady_clock::now() - start;
+      ASSERT_NE(handle_, 0u);
+      EXPECT_LT(took, std::chrono::seconds(8));
+      ZelvoChannelInfo info{};
+      Zelvo_ChannelGetInfo(handle_, &info);
+      EXPECT_EQ(info.video_width, 720);
+      EXPECT_EQ(info.video_height, 576);
+      Zelvo_StreamFree(std::exchange(handle_, 0));
+    }
+  }
 }
 
 // A new temporary folder, removed with everything in it at the end of the
