@@ -171,6 +171,37 @@ TEST_F(DvdChannel, EveryDrawingKindOpensTheDiscRepeatedly) {
   }
 }
 
+// A click on a menu button of the picture as a window shows it selects and
+// presses that button, with every drawing kind. The window is taller than
+// the 4:3 picture: the kinds that keep the shape draw it 400x300 between
+// bars above and below, the window-mode kinds stretch it over all of it.
+TEST_F(DvdChannel, ClickOnTheShownButtonPressesIt) {
+  zelvo::test::TestWindow window(400, 600);
+  ASSERT_TRUE(window.mapped());
+  // The middle of button 3 (x 100..460, y 340..400 of the 720x576 picture).
+  constexpr int kButtonX = 280, kButtonY = 370;
+  for (uint32_t kind = ZELVO_RENDERER_VMR7_WINDOWED; kind <= ZELVO_RENDERER_EVR; ++kind) {
+    const bool gl = kind == ZELVO_RENDERER_VMR9_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWLESS ||
+                    kind == ZELVO_RENDERER_EVR;
+    if (gl && !zelvo::GlOutputAvailable()) continue;
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
+    syncs_.clear();
+    handle_ = Zelvo_StreamCreateDVD(MediaPath("dvd_menus").c_str(), window.id(), 0);
+    ASSERT_NE(handle_, 0u);
+    Zelvo_ChannelCallBackSync(handle_, Record, reinterpret_cast<uintptr_t>(&syncs_));
+    const bool stretched = kind == ZELVO_RENDERER_VMR7_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWED;
+    const int top = stretched ? 0 : 150, height = stretched ? 600 : 300;
+    const int x = kButtonX * 400 / 720, y = top + kButtonY * height / 576;
+    ASSERT_EQ(Zelvo_ChannelPlay(handle_), 1u);
+    zelvo::test::RunMainContextFor(1000);  // the menu's buttons become active
+    ASSERT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_SELECT_AT, x, y), 1u);
+    ASSERT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_ACTIVATE_AT, x, y), 1u);
+    EXPECT_TRUE(WaitFor({ZELVO_SYNC_DVD_TITLE, 3}));
+    Zelvo_StreamFree(std::exchange(handle_, 0));
+  }
+}
+
 // A new temporary folder, removed with everything in it at the end of the
 // test.
 class TempDir {
