@@ -1,6 +1,7 @@
 // The balance stage of an audio output: lowers the left or the right side
 // of a stream of any channel layout, leaving its channel count and layout
-// as they are (a 5.1 stream stays 5.1; a mono stream stays mono).
+// as they are (a 5.1 stream stays 5.1). A mono stream stays mono while the
+// balance is centred and becomes left and right when it is not.
 #pragma once
 
 #include <gst/gst.h>

@@ -191,13 +191,28 @@ bool IsRightSide(GstAudioChannelPosition p) {
          p == GST_AUDIO_CHANNEL_POSITION_SIDE_RIGHT;
 }
 
+// The channels reaching the device of an output bin; 0 before any.
+int DeviceChannels(GstElement *output) {
+  GstElement *sink = DeviceSink(output);
+  if (!sink) return 0;
+  GstPad *input = gst_element_get_static_pad(sink, "sink");
+  GstCaps *caps = gst_pad_get_current_caps(input);
+  GstAudioInfo info;
+  const int channels = caps && gst_audio_info_from_caps(&info, caps) ? GST_AUDIO_INFO_CHANNELS(&info) : 0;
+  if (caps) gst_caps_unref(caps);
+  gst_object_unref(input);
+  gst_object_unref(sink);
+  return channels;
+}
+
 TEST_F(AudioOutput, ChannelsReachTheDeviceAsTheyAreAndBalanceLowersOneSide) {
-  // Every channel of these files carries a tone of the same level.
+  // Every channel of these files carries a tone of the same level. A mono
+  // stream stays mono until the balance leaves the centre.
   const struct {
     const char *media;
-    int channels;
-    int right_side;  // channels on the right
-  } cases[] = {{"pcm_s16_6ch.wav", 6, 2}, {"pcm_u8_mono.wav", 1, 0}, {"pcm_s16_stereo.wav", 2, 1}};
+    int centred, balanced;  // channels at the device
+    int right_side;         // channels on the right once balanced
+  } cases[] = {{"pcm_s16_6ch.wav", 6, 6, 2}, {"pcm_s16_stereo.wav", 2, 2, 1}, {"pcm_u8_mono.wav", 1, 2, 1}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.media);
     const ChannelHandle h = Open(c.media);
@@ -205,6 +220,7 @@ TEST_F(AudioOutput, ChannelsReachTheDeviceAsTheyAreAndBalanceLowersOneSide) {
     zelvo::Channel *channel = ChannelOf(h);
     zelvo::platform::ElementRef output = channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName);
     ASSERT_TRUE(output);
+    EXPECT_EQ(DeviceChannels(output.get()), c.centred);
     GstElement *stage = gst_bin_get_by_name(GST_BIN(output.get()), zelvo::kBalanceStageName);
     ASSERT_TRUE(stage);
     ChannelLevels levels(stage);
@@ -213,26 +229,14 @@ TEST_F(AudioOutput, ChannelsReachTheDeviceAsTheyAreAndBalanceLowersOneSide) {
     Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_BALANCE, -6.0f);
     ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
     ASSERT_TRUE(zelvo::test::RunMainContextUntil([&] { return levels.frames() >= 24000; }, 10000));
-
-    // The device was offered the file's own channels.
-    GstElement *sink = DeviceSink(output.get());
-    ASSERT_TRUE(sink);
-    GstPad *input = gst_element_get_static_pad(sink, "sink");
-    GstCaps *caps = gst_pad_get_current_caps(input);
-    ASSERT_TRUE(caps);
-    GstAudioInfo info;
-    ASSERT_TRUE(gst_audio_info_from_caps(&info, caps));
-    EXPECT_EQ(GST_AUDIO_INFO_CHANNELS(&info), c.channels) << GST_ELEMENT_NAME(sink);
-    gst_caps_unref(caps);
-    gst_object_unref(input);
-    gst_object_unref(sink);
+    EXPECT_EQ(DeviceChannels(output.get()), c.balanced);
 
     const std::vector<double> db = levels.LevelsDb();
     const std::vector<GstAudioChannelPosition> positions = levels.positions();
-    ASSERT_EQ(db.size(), size_t(c.channels));
+    ASSERT_EQ(db.size(), size_t(c.balanced));
     int right = 0;
     for (size_t i = 0; i < db.size(); ++i) {
-      const bool lowered = c.channels > 1 && IsRightSide(positions[i]);
+      const bool lowered = IsRightSide(positions[i]);
       right += lowered;
       EXPECT_NEAR(db[i] - db[0], lowered ? -6.0 : 0.0, 0.5) << "channel " << i;
     }
