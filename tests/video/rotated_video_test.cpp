@@ -1,12 +1,15 @@
 // A video stored landscape with a 90-degree orientation tag (a phone's
-// portrait recording): every drawing kind shows it upright, and the channel
-// reports and captures it upright.
+// portrait recording): every drawing kind shows it upright, the channel
+// reports and captures it upright, and the callback renderer hands it over
+// upright.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "support/library_fixture.h"
 #include "support/test_env.h"
@@ -98,6 +101,69 @@ TEST_P(RotatedVideo, ShownReportedAndCapturedUpright) {
     probes.push_back({360, 150, 'K'});
   }
   EXPECT_TRUE(Shows(window.id(), probes));
+}
+
+// The callback renderer hands the caller upright frames of the upright size.
+struct Received {
+  std::mutex lock;  // the frame arrives on a streaming thread
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> frame;
+};
+
+int32_t AcceptRgb32(const ZelvoBitmapInfoHeader *, VideoFormatCode format, int32_t width, int32_t height,
+                    uintptr_t user) {
+  if (format != ZELVO_VIDEO_FORMAT_RGB32) return 0;
+  auto *received = reinterpret_cast<Received *>(user);
+  std::lock_guard lock(received->lock);
+  received->width = width;
+  received->height = height;
+  return 1;
+}
+void KeepFrame(const void *data, int32_t length, uintptr_t user) {
+  auto *received = reinterpret_cast<Received *>(user);
+  std::lock_guard lock(received->lock);
+  if (received->frame.empty()) received->frame.assign(static_cast<const uint8_t *>(data), static_cast<const uint8_t *>(data) + length);
+}
+void IgnoreClose(uintptr_t) {}
+const OwnRendererCallbacks kKeepFirstFrame = {IgnoreClose, KeepFrame, AcceptRgb32};
+
+TEST(RotatedVideoCallback, CallerGetsUprightFrames) {
+  ASSERT_EQ(Zelvo_Init(0), 1u);
+  Received received;
+  const std::string path = zelvo::test::MediaPath("rotated.mp4");
+  const ChannelHandle h =
+      Zelvo_StreamCreateOwnRenderer(path.c_str(), &kKeepFirstFrame, reinterpret_cast<uintptr_t>(&received), 0);
+  ASSERT_NE(h, 0u);
+  ZelvoChannelInfo info{};
+  Zelvo_ChannelGetInfo(h, &info);
+  EXPECT_EQ(info.video_width, kShownWidth);
+  EXPECT_EQ(info.video_height, kShownHeight);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] {
+        std::lock_guard lock(received.lock);
+        return !received.frame.empty();
+      },
+      5000));
+  {
+    std::lock_guard lock(received.lock);
+    EXPECT_EQ(received.width, kShownWidth);
+    EXPECT_EQ(received.height, kShownHeight);
+    if (received.frame.size() == size_t(kShownWidth) * kShownHeight * 4) {
+      auto at = [&](int x, int y) {
+        const uint8_t *bgrx = received.frame.data() + (size_t(y) * kShownWidth + size_t(x)) * 4;
+        return ColourName({bgrx[2], bgrx[1], bgrx[0]});
+      };
+      EXPECT_EQ(at(10, 10), 'B');
+      EXPECT_EQ(at(kShownWidth - 10, 10), 'R');
+      EXPECT_EQ(at(10, kShownHeight - 10), 'W');
+      EXPECT_EQ(at(kShownWidth - 10, kShownHeight - 10), 'G');
+    } else {
+      ADD_FAILURE() << "frame of " << received.frame.size() << " bytes";
+    }
+  }
+  EXPECT_EQ(Zelvo_StreamFree(h), 1u);
+  Zelvo_Free();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RotatedVideo, ::testing::Values(1u, 2u, 3u, 4u, 5u),
