@@ -6,6 +6,8 @@
 #include <glib/gstdio.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,6 +197,16 @@ TEST_F(DvdChannel, ClickOnTheShownButtonPressesIt) {
     const int x = kButtonX * 400 / 720, y = top + kButtonY * height / 576;
     ASSERT_EQ(Zelvo_ChannelPlay(handle_), 1u);
     zelvo::test::RunMainContextFor(1000);  // the menu's buttons become active
+    // The menu's picture can be captured at its own size.
+    void *bitmap = Zelvo_ChannelGetBitmap(handle_);
+    EXPECT_NE(bitmap, nullptr);
+    if (bitmap) {
+      ZelvoBitmapInfoHeader header;
+      std::memcpy(&header, bitmap, sizeof header);
+      EXPECT_EQ(header.biWidth, 720);
+      EXPECT_EQ(header.biHeight, -576);
+      std::free(bitmap);
+    }
     ASSERT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_SELECT_AT, x, y), 1u);
     ASSERT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_ACTIVATE_AT, x, y), 1u);
     EXPECT_TRUE(WaitFor({ZELVO_SYNC_DVD_TITLE, 3}));
