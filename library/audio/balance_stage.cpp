@@ -21,6 +21,10 @@
 namespace zelvo {
 namespace {
 
+// The sample formats the stage scales, in the machine's byte order.
+#define BALANCE_SAMPLE_FORMATS \
+  "{ " GST_AUDIO_NE(S16) ", " GST_AUDIO_NE(S32) ", " GST_AUDIO_NE(F32) ", " GST_AUDIO_NE(F64) " }"
+
 enum Side : uint8_t { kNoSide, kLeft, kRight };
 constexpr int kMaxChannels = 64;
 constexpr guint64 kStereoMask = (1ull << GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT) |
@@ -281,14 +285,12 @@ void zelvo_balance_class_init(BalanceStageClass *klass) {
   gst_element_class_set_static_metadata(element_class, "Balance", "Filter/Effect/Audio",
                                         "Lowers one side of a stream of any channel layout",
                                         "Lumivista developers");
-  GstCaps *caps = gst_caps_from_string(
-      GST_AUDIO_CAPS_MAKE("{ " GST_AUDIO_NE(S16) ", " GST_AUDIO_NE(S32) ", " GST_AUDIO_NE(F32) ", " GST_AUDIO_NE(F64) " }")
-      ", layout = (string) interleaved");
-  for (const char *name : {"sink", "src"}) {
-    const GstPadDirection direction = name[1] == 'i' ? GST_PAD_SINK : GST_PAD_SRC;
-    gst_element_class_add_pad_template(element_class,
-                                       gst_pad_template_new(name, direction, GST_PAD_ALWAYS, caps));
-  }
+  GstCaps *caps =
+      gst_caps_from_string(GST_AUDIO_CAPS_MAKE(BALANCE_SAMPLE_FORMATS) ", layout = (string) interleaved");
+  gst_element_class_add_pad_template(element_class,
+                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
+  gst_element_class_add_pad_template(element_class,
+                                     gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
   gst_caps_unref(caps);
 
   GstBaseTransformClass *transform_class = GST_BASE_TRANSFORM_CLASS(klass);
