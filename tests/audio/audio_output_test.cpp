@@ -149,7 +149,9 @@ class ChannelLevels {
         double v = 0;
         switch (GST_AUDIO_INFO_FORMAT(&format)) {
           case GST_AUDIO_FORMAT_S16: v = reinterpret_cast<const int16_t *>(map.data)[i + c] / 32768.0; break;
-          case GST_AUDIO_FORMAT_S32: v = reinterpret_cast<const int32_t *>(map.data)[i + c] / 2147483648.0; break;
+          case GST_AUDIO_FORMAT_S32:
+            v = reinterpret_cast<const int32_t *>(map.data)[i + c] / 2147483648.0;
+            break;
           case GST_AUDIO_FORMAT_F32: v = reinterpret_cast<const float *>(map.data)[i + c]; break;
           case GST_AUDIO_FORMAT_F64: v = reinterpret_cast<const double *>(map.data)[i + c]; break;
           default: break;
@@ -218,7 +220,8 @@ TEST_F(AudioOutput, ChannelsReachTheDeviceAsTheyAreAndBalanceLowersOneSide) {
     const ChannelHandle h = Open(c.media);
     ASSERT_NE(h, 0u);
     zelvo::Channel *channel = ChannelOf(h);
-    zelvo::platform::ElementRef output = channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName);
+    zelvo::platform::ElementRef output =
+        channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName);
     ASSERT_TRUE(output);
     EXPECT_EQ(DeviceChannels(output.get()), c.centred);
     GstElement *stage = gst_bin_get_by_name(GST_BIN(output.get()), zelvo::kBalanceStageName);

@@ -95,7 +95,8 @@ TEST_P(RotatedVideo, ShownReportedAndCapturedUpright) {
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   const bool stretched = kind == ZELVO_RENDERER_VMR7_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWED;
   const int left = stretched ? 0 : 87, right = stretched ? 400 : 312;
-  std::vector<Probe> probes{{left + 8, 8, 'B'}, {right - 8, 8, 'R'}, {left + 8, 292, 'W'}, {right - 8, 292, 'G'}};
+  std::vector<Probe> probes{
+      {left + 8, 8, 'B'}, {right - 8, 8, 'R'}, {left + 8, 292, 'W'}, {right - 8, 292, 'G'}};
   if (!stretched) {
     probes.push_back({40, 150, 'K'});
     probes.push_back({360, 150, 'K'});
@@ -122,7 +123,8 @@ int32_t AcceptRgb32(const ZelvoBitmapInfoHeader *, VideoFormatCode format, int32
 void KeepFrame(const void *data, int32_t length, uintptr_t user) {
   auto *received = reinterpret_cast<Received *>(user);
   std::lock_guard lock(received->lock);
-  if (received->frame.empty()) received->frame.assign(static_cast<const uint8_t *>(data), static_cast<const uint8_t *>(data) + length);
+  const auto *bytes = static_cast<const uint8_t *>(data);
+  if (received->frame.empty()) received->frame.assign(bytes, bytes + length);
 }
 void IgnoreClose(uintptr_t) {}
 const OwnRendererCallbacks kKeepFirstFrame = {IgnoreClose, KeepFrame, AcceptRgb32};
@@ -131,8 +133,8 @@ TEST(RotatedVideoCallback, CallerGetsUprightFrames) {
   ASSERT_EQ(Zelvo_Init(0), 1u);
   Received received;
   const std::string path = zelvo::test::MediaPath("rotated.mp4");
-  const ChannelHandle h =
-      Zelvo_StreamCreateOwnRenderer(path.c_str(), &kKeepFirstFrame, reinterpret_cast<uintptr_t>(&received), 0);
+  const ChannelHandle h = Zelvo_StreamCreateOwnRenderer(path.c_str(), &kKeepFirstFrame,
+                                                        reinterpret_cast<uintptr_t>(&received), 0);
   ASSERT_NE(h, 0u);
   ZelvoChannelInfo info{};
   Zelvo_ChannelGetInfo(h, &info);
