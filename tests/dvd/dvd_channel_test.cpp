@@ -127,6 +127,25 @@ TEST_F(DvdChannel, TimeJumpIsReportedWithinASecond) {
   EXPECT_EQ(Zelvo_ChannelGetPosition(handle_, ZELVO_POS_MILLISECONDS), PlayTime() * 1000.0);
 }
 
+// A chapter jump made as soon as a title has begun, before the title's
+// change was handled, is not undone by the title's start.
+TEST_F(DvdChannel, ChapterJumpRightAfterATitleBeginsStands) {
+  ASSERT_NE(OpenDisc(), 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(handle_), 1u);
+  zelvo::test::RunMainContextFor(500);
+  ASSERT_EQ(Zelvo_DVDSetProperty(handle_, ZELVO_DVD_PLAY_TITLE, 1), 1u);
+  // In title 1 (its length is known) while its events still wait.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Zelvo_DVDGetProperty(handle_, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH) != 9 &&
+         std::chrono::steady_clock::now() < until)
+    g_usleep(5000);
+  ASSERT_EQ(Zelvo_DVDSetProperty(handle_, ZELVO_DVD_PLAY_CHAPTER, 2), 1u);
+  ASSERT_TRUE(WaitFor({ZELVO_SYNC_DVD_TITLE, 1}));
+  zelvo::test::RunMainContextFor(1000);
+  EXPECT_GE(PlayTime(), 3u);  // chapter 2 runs from 3 s to 6 s
+  EXPECT_TRUE(WaitFor({ZELVO_SYNC_DVD_CHAPTER, 2}, 1000));
+}
+
 TEST_F(DvdChannel, MenuButtonsStartTheirTitles) {
   // Button n of the root menu covers x 100..460, y 100n+40..100n+100 of the
   // picture; without a window, points are picture points.
