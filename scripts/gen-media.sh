@@ -44,6 +44,7 @@ files=(
   truncated.mp4 truncated_tail.mp4 truncated_noindex.mp4
   not_media.mp4 empty.mp4 garbage.avi demo.mp4
 )
+files+=(rotated.mp4)
 have_mp3=0
 encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null || true)
 if grep -q " libmp3lame " <<<"$encoders"; then
@@ -243,6 +244,28 @@ done_file empty.mp4
 ff -f lavfi -i "anoisesrc=seed=20240611:color=white:amplitude=1:sample_rate=8000" \
    -t 8.192 -ac 1 -f u8 "$work/garbage.avi"
 done_file garbage.avi
+
+# --- Rotated video ----------------------------------------------------------
+# rotated.mp4: the 320x240 quadrants stored landscape with the display
+# matrix a phone writes for a portrait recording (turn 90 degrees clockwise
+# to show: ffprobe "rotation of -90.00 degrees", GStreamer
+# image-orientation=rotate-90). Shown right it is 240x320 with blue, red on
+# top and white, green below. ffmpeg 5 sets the matrix from the "rotate" tag
+# (counter-clockwise degrees, so 270); ffmpeg 6 and later from the input
+# option -display_rotation (counter-clockwise, so -90).
+ff -f lavfi -i "$(quadrants 320 240 25 3)" -f lavfi -i "$(sine 440 3)" \
+   "${x264[@]}" -qp 4 "${bt601[@]}" "${aac[@]}" -movflags +faststart "$work/upright.mp4"
+if grep -q -- "-display_rotation" <<<"$(ffmpeg -hide_banner -h full 2>/dev/null || true)"; then
+  ff -display_rotation:v:0 -90 -i "$work/upright.mp4" -c copy -movflags +faststart "$work/rotated.mp4"
+else
+  ff -i "$work/upright.mp4" -c copy -metadata:s:v:0 rotate=270 -movflags +faststart "$work/rotated.mp4"
+fi
+rm -f "$work/upright.mp4"
+if ! grep -q "rotation of -90" <<<"$(ffprobe -hide_banner "$work/rotated.mp4" 2>&1 || true)"; then
+  echo "$me: rotated.mp4 carries no 90-degree display matrix" >&2
+  exit 1
+fi
+done_file rotated.mp4
 
 # --- Demo -----------------------------------------------------------------
 make_demo

@@ -1,8 +1,10 @@
 // The audio output as a filter of the graph: a sound device's element
 // behind a converter, a resampler, a volume stage named "volume" and a
-// balance stage named "balance". The graph's default audio renderer and a
-// device chosen by the channel are both built this way, so the output
-// controller drives either one through the same two stages.
+// balance stage named "balance". The stages keep the stream's channels as
+// they are, so a 5.1 stream reaches the device as 5.1. The graph's default
+// audio renderer and a device chosen by the channel are both built this
+// way, so the output controller drives either one through the same two
+// stages.
 #pragma once
 
 #include <gst/gst.h>

@@ -154,7 +154,7 @@ void Channel::HandleGraphEvents() {
         break;
       case platform::EC_DVD_TITLE_CHANGE:
         // Every new title starts at its beginning.
-        if (dvd) dvd->PlayAtTime(0);
+        if (dvd) dvd->RestartTitle();
         Sync(ZELVO_SYNC_DVD_TITLE, low);
         break;
       case platform::EC_DVD_CHAPTER_START:

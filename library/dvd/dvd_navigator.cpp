@@ -95,6 +95,7 @@ bool DvdNavigator::InTitle(int64_t *title, int64_t *chapter) const {
 void DvdNavigator::Watch() {
   int64_t title = -1, chapter = -1;
   if (!CurrentPlace(&title, &chapter)) return;
+  if (title != placed_title_) placed_title_ = -1;
   if (title < 1) {
     last_title_ = title;
     last_second_ = -1;
@@ -160,12 +161,18 @@ bool DvdNavigator::ShowMenu(DvdMenu menu) {
 // to the next or previous programme; below the first it restarts the first.
 bool DvdNavigator::PlayNextChapter() {
   int64_t title, chapter;
-  return InTitle(&title, &chapter) && Seek(ChapterFormat(), chapter + 1);
+  return InTitle(&title, &chapter) && Place(title, ChapterFormat(), chapter + 1);
 }
 
 bool DvdNavigator::PlayPrevChapter() {
   int64_t title, chapter;
-  return InTitle(&title, &chapter) && Seek(ChapterFormat(), chapter - 1);
+  return InTitle(&title, &chapter) && Place(title, ChapterFormat(), chapter - 1);
+}
+
+bool DvdNavigator::Place(int64_t title, GstFormat format, int64_t position) {
+  if (!Seek(format, position)) return false;
+  placed_title_ = title;
+  return true;
 }
 
 bool DvdNavigator::PlayTitle(uint32_t title) {
@@ -182,12 +189,21 @@ bool DvdNavigator::PlayTitle(uint32_t title) {
 bool DvdNavigator::PlayChapter(uint32_t chapter) {
   int64_t title, current;
   if (!InTitle(&title, &current) || chapter < 1 || chapter > titles_[title - 1].chapters) return false;
-  return Seek(ChapterFormat(), chapter);
+  return Place(title, ChapterFormat(), chapter);
 }
 
 bool DvdNavigator::PlayAtTime(uint32_t hmsf) {
   int64_t title, chapter;
-  return InTitle(&title, &chapter) && Seek(GST_FORMAT_TIME, int64_t(HmsfSeconds(hmsf)) * GST_SECOND);
+  return InTitle(&title, &chapter) &&
+         Place(title, GST_FORMAT_TIME, int64_t(HmsfSeconds(hmsf)) * GST_SECOND);
+}
+
+bool DvdNavigator::RestartTitle() {
+  int64_t title, chapter;
+  if (!InTitle(&title, &chapter)) return false;
+  const bool placed = placed_title_ == title;
+  placed_title_ = -1;
+  return placed || Seek(GST_FORMAT_TIME, 0);
 }
 
 bool DvdNavigator::SelectAtPosition(int32_t x, int32_t y) {

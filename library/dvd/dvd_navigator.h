@@ -53,6 +53,11 @@ class DvdNavigator {
   bool PlayTitle(uint32_t title);
   bool PlayChapter(uint32_t chapter);
   bool PlayAtTime(uint32_t hmsf);  // into the current title, frames ignored
+  // What a title change does: the current title starts at its beginning,
+  // unless the caller already placed the playback in this title (a chapter
+  // or time jump made after the title began, before its change was
+  // handled): that jump stands.
+  bool RestartTitle();
   // Points are pixels of the DVD's picture (720 x 576 or 720 x 480).
   bool SelectAtPosition(int32_t x, int32_t y);
   bool ActivateAtPosition(int32_t x, int32_t y);
@@ -74,6 +79,8 @@ class DvdNavigator {
   bool SendToSource(GstEvent *event) const;
   bool Command(GstNavigationCommand command) const;
   bool Seek(GstFormat format, int64_t position) const;
+  // A seek the caller asked for within `title`, remembered for RestartTitle.
+  bool Place(int64_t title, GstFormat format, int64_t position);
   void Watch();
   static gboolean OnWatch(gpointer self);
   static void OnError(gpointer graph);
@@ -85,6 +92,9 @@ class DvdNavigator {
   int64_t last_title_ = -1;
   int64_t last_chapter_ = -1;
   int64_t last_second_ = -1;
+  // The title in which the caller last jumped to a chapter or time; -1
+  // once the watch has seen another title or a title restart used it.
+  int64_t placed_title_ = -1;
 };
 
 }  // namespace zelvo

@@ -19,14 +19,15 @@ DvdNavigator *Navigator(ChannelHandle handle, Channel **channel = nullptr) {
 }
 
 // Client pixels of the channel's window to pixels of the DVD's picture:
-// the picture fills the rectangle its renderer was last placed at, or the
-// window's client area when the renderer has no such rectangle. Without a
+// the picture fills the part of the window its renderer draws it in (the
+// rectangle it was placed at, less any black bars), or the window's client
+// area when the renderer has no such rectangle. Without a
 // window or a known picture size the point is taken as a picture point.
 void ToPicturePoint(const Channel &c, int32_t *x, int32_t *y) {
   if (!c.video_renderer || c.video_renderer->video_width <= 0 || c.video_renderer->video_height <= 0)
     return;
   platform::Rect area;
-  if (!c.video_renderer->GetDestinationRect(&area) &&
+  if (!c.video_renderer->GetPictureRect(&area) &&
       !(c.owner_window && platform::GetClientRect(c.owner_window, &area)))
     return;
   if (area.width() <= 0 || area.height() <= 0) return;

@@ -9,15 +9,27 @@ namespace {
 constexpr int kOutputs = 2;
 constexpr const char *kOutputNames[kOutputs] = {"video", "audio"};
 
+// How often a held output looks again whether what it is connected to
+// takes data.
+constexpr gulong kHoldPollMicroseconds = 5000;
+
+struct ZelvoDvdNavigator;
+
+// The hold on one output's data (see HoldData).
+struct Hold {
+  ZelvoDvdNavigator *self;
+  int output;
+};
+
 struct ZelvoDvdNavigator {
   GstBin parent;
   GstElement *source;  // rsndvdbin
   GstElement *spu;     // dvdspu
   GstElement *audio;   // capsfilter, the inside end of the audio output
   GstPad *outputs[kOutputs];
-  // Guarded by the object lock: the probe holding an output's data until
-  // the output is connected (0 once released).
-  gulong holds[kOutputs];
+  // Guarded by the object lock: the output's data no longer waits for its
+  // connection (it was released as unconnected, or went through once).
+  bool released[kOutputs];
   NavigatorErrorFn on_error;
   gpointer user;
 };
@@ -39,28 +51,56 @@ ZelvoDvdNavigator *Self(GstElement *element) {
              : nullptr;
 }
 
-GstPadProbeReturn HoldData(GstPad *, GstPadProbeInfo *, gpointer) { return GST_PAD_PROBE_OK; }
 GstPadProbeReturn DropData(GstPad *, GstPadProbeInfo *, gpointer) { return GST_PAD_PROBE_DROP; }
+
+bool Released(ZelvoDvdNavigator *self, int output) {
+  GST_OBJECT_LOCK(self);
+  const bool released = self->released[output];
+  GST_OBJECT_UNLOCK(self);
+  return released;
+}
+
+void Release(ZelvoDvdNavigator *self, int output) {
+  GST_OBJECT_LOCK(self);
+  self->released[output] = true;
+  GST_OBJECT_UNLOCK(self);
+}
+
+// Whether the pad `output` is connected to takes data: it is active, so the
+// element behind it runs. Data pushed into a connection whose far end is
+// still starting up (a renderer the graph has linked but not yet brought
+// to its state) would come back as flushing and stop the DVD's stream.
+bool ConnectionTakesData(GstPad *output) {
+  GstPad *peer = gst_pad_get_peer(output);
+  if (!peer) return false;
+  GST_OBJECT_LOCK(peer);
+  const bool active = !GST_PAD_IS_FLUSHING(peer);
+  GST_OBJECT_UNLOCK(peer);
+  gst_object_unref(peer);
+  return active;
+}
+
+// Runs on the streaming thread for the output's data until the output is
+// released, or its connection takes data, or the navigator stops (the
+// inside end flushes); then it lets the data through and goes away.
+GstPadProbeReturn HoldData(GstPad *inside, GstPadProbeInfo *, gpointer data) {
+  const auto *hold = static_cast<const Hold *>(data);
+  for (;;) {
+    if (Released(hold->self, hold->output)) return GST_PAD_PROBE_REMOVE;
+    if (ConnectionTakesData(hold->self->outputs[hold->output])) {
+      Release(hold->self, hold->output);
+      return GST_PAD_PROBE_REMOVE;
+    }
+    GST_OBJECT_LOCK(inside);
+    const bool flushing = GST_PAD_IS_FLUSHING(inside);
+    GST_OBJECT_UNLOCK(inside);
+    if (flushing) return GST_PAD_PROBE_OK;
+    g_usleep(kHoldPollMicroseconds);
+  }
+}
 
 GstPad *InsideEnd(ZelvoDvdNavigator *self, int output) {
   return gst_ghost_pad_get_target(GST_GHOST_PAD(self->outputs[output]));
-}
-
-void ReleaseHold(ZelvoDvdNavigator *self, int output) {
-  GST_OBJECT_LOCK(self);
-  const gulong hold = self->holds[output];
-  self->holds[output] = 0;
-  GST_OBJECT_UNLOCK(self);
-  if (!hold) return;
-  GstPad *inside = InsideEnd(self, output);
-  gst_pad_remove_probe(inside, hold);
-  gst_object_unref(inside);
-}
-
-void OnOutputLinked(GstPad *output, GstPad *, gpointer data) {
-  auto *self = static_cast<ZelvoDvdNavigator *>(data);
-  for (int i = 0; i < kOutputs; ++i)
-    if (self->outputs[i] == output) ReleaseHold(self, i);
 }
 
 // The DVD source's streams, as it adds them (streaming thread).
@@ -104,9 +144,8 @@ void AddOutput(ZelvoDvdNavigator *self, int index, GstPad *inside, GstStaticPadT
   GstPad *output = gst_ghost_pad_new_from_template(kOutputNames[index], inside, pad_template);
   gst_object_unref(pad_template);
   self->outputs[index] = output;
-  self->holds[index] = gst_pad_add_probe(inside, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, HoldData,
-                                         nullptr, nullptr);
-  g_signal_connect(output, "linked", G_CALLBACK(OnOutputLinked), self);
+  gst_pad_add_probe(inside, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, HoldData, new Hold{self, index},
+                    [](gpointer hold) { delete static_cast<Hold *>(hold); });
   gst_element_add_pad(GST_ELEMENT(self), output);
 }
 
@@ -157,7 +196,7 @@ void ReleaseUnconnectedOutputs(GstElement *navigator) {
     gst_pad_add_probe(inside, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
                       DropData, nullptr, nullptr);
     gst_object_unref(inside);
-    ReleaseHold(self, i);
+    Release(self, i);
   }
 }
 

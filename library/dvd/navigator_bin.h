@@ -9,8 +9,9 @@
 //
 // The DVD source adds its streams only once it runs. The outputs exist from
 // the start, so the graph can render them like any filter's; data reaching
-// an output before it is connected waits there, so nothing the disc plays
-// first (the menu) is lost. Outputs still unconnected after rendering drop
+// an output waits there until the output is connected and what it is
+// connected to runs, so nothing the disc plays first (the menu) is lost or
+// refused. Outputs still unconnected after rendering drop
 // their data, so one stream nothing plays never holds up the others.
 #pragma once
 

@@ -38,6 +38,7 @@ constexpr uint32_t kImageTimeoutMs = 2000;
 
 std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
   GstElement *elements[] = {gst_element_factory_make("videoconvert", nullptr),
+                            gst_element_factory_make("videoflip", nullptr),
                             gst_element_factory_make("videobalance", nullptr),
                             gst_element_factory_make("videobox", nullptr),
                             gst_element_factory_make("overlaycomposition", nullptr)};
@@ -50,11 +51,15 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
   }
   std::unique_ptr<MixerStage> stage(new MixerStage);
   for (GstElement *element : elements) gst_bin_add(bin, element);
-  gst_element_link_many(elements[0], elements[1], elements[2], elements[3], nullptr);
+  gst_element_link_many(elements[0], elements[1], elements[2], elements[3], elements[4], nullptr);
   stage->first_ = elements[0];
-  stage->balance_ = elements[1];
-  stage->box_ = elements[2];
-  stage->last_ = elements[3];
+  stage->flip_ = elements[1];
+  stage->balance_ = elements[2];
+  stage->box_ = elements[3];
+  stage->last_ = elements[4];
+  // A stream tagged with an orientation (a phone's portrait video stored
+  // landscape) is turned upright; untagged streams pass untouched.
+  gst_util_set_object_arg(G_OBJECT(stage->flip_), "video-direction", "auto");
   // Borders added around a placed stream are black.
   g_object_set(stage->box_, "fill", 0, nullptr);
   g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());
@@ -232,7 +237,14 @@ void *MixerStage::CurrentImage() {
   {
     std::lock_guard lock(lock_);
     GstCaps *caps = gst_pad_get_current_caps(output_);
-    if (last_frame_ && caps) sample = gst_sample_new(last_frame_, caps, nullptr, nullptr);
+    if (last_frame_ && caps) {
+      // Frames for a sink that blends overlays itself carry the overlay as
+      // a meta (a caps feature the converter refuses); their pixels are in
+      // ordinary memory all the same.
+      caps = gst_caps_make_writable(caps);
+      gst_caps_set_features(caps, 0, nullptr);
+      sample = gst_sample_new(last_frame_, caps, nullptr, nullptr);
+    }
     if (caps) gst_caps_unref(caps);
   }
   if (!sample) return nullptr;

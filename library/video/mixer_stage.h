@@ -1,5 +1,7 @@
 // MixerStage: the picture controls in front of a platform renderer's
-// drawing element. videobalance carries the colour controls and the opacity
+// drawing element. videoflip turns a stream tagged with an orientation
+// upright, so everything after it (and the current image) sees the picture
+// as it is meant to be shown. videobalance carries the colour controls and the opacity
 // of the input stream (blended over black: luma contrast, chroma saturation
 // and brightness all scaled by the opacity), videobox places the stream
 // inside the output picture, overlaycomposition blends the overlay bitmap,
@@ -31,6 +33,9 @@ class MixerStage {
 
   GstElement *first() const { return first_; }
   GstElement *last() const { return last_; }
+  // The element turning the picture upright: its output's caps give the
+  // size of the picture as shown.
+  GstElement *flip() const { return flip_; }
 
   // Opacity of the stream, 0.0 to 1.0; E_INVALIDARG outside.
   Status SetAlpha(float alpha);
@@ -55,7 +60,7 @@ class MixerStage {
   static GstVideoOverlayComposition *OnDraw(GstElement *, GstSample *sample, gpointer self);
   static GstPadProbeReturn OnFrame(GstPad *pad, GstPadProbeInfo *info, gpointer self);
 
-  GstElement *first_ = nullptr, *balance_ = nullptr, *box_ = nullptr, *last_ = nullptr;
+  GstElement *first_ = nullptr, *flip_ = nullptr, *balance_ = nullptr, *box_ = nullptr, *last_ = nullptr;
   float alpha_ = 1.0f;
   ColorValues colors_{1.0f, 0.0f, 0.0f, 1.0f};
 

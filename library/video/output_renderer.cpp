@@ -14,6 +14,11 @@ void OutputRenderer::Drop() {
   output_.reset();
 }
 
+GstPad *OutputRenderer::PictureFormatPad() const {
+  MixerStage *stage = mixer();
+  return stage ? gst_element_get_static_pad(stage->flip(), "src") : RendererBase::PictureFormatPad();
+}
+
 Status OutputRenderer::SetAlpha(uint32_t stream, float alpha) {
   MixerStage *stage = mixer();
   if (!controls_.streams || !stage) return E_FAIL;
@@ -64,9 +69,9 @@ int32_t OutputRenderer::SetColors(uint32_t stream, const ColorValues *values) {
   return values && stage && stage->SetColors(*values) ? 1 : 0;
 }
 
-bool OutputRenderer::GetDestinationRect(platform::Rect *rect) const {
+bool OutputRenderer::GetPictureRect(platform::Rect *rect) const {
   if (!output_ || !rect) return false;
-  *rect = output_->area();
+  *rect = output_->PictureArea();
   return true;
 }
 

@@ -21,7 +21,7 @@ class OutputRenderer : public RendererBase {
   void *GetCurrentImage() override;
   int32_t GetColorRange(uint32_t stream, ColorRange *range) override;
   int32_t SetColors(uint32_t stream, const ColorValues *values) override;
-  bool GetDestinationRect(platform::Rect *rect) const override;
+  bool GetPictureRect(platform::Rect *rect) const override;
 
  protected:
   struct Controls {
@@ -30,6 +30,8 @@ class OutputRenderer : public RendererBase {
   };
   explicit OutputRenderer(Controls controls) : controls_(controls) {}
   void Drop() override;
+  // The output of the mixer stage's turn: the picture as shown.
+  GstPad *PictureFormatPad() const override;
   // The mixer stage of the output; null once dropped.
   MixerStage *mixer() const { return output_ ? output_->mixer() : nullptr; }
   // The colour controls of mixer input `stream`; null when there are none.

@@ -1,5 +1,6 @@
 // COwnVideo (renderer kind 7): every frame goes to the caller's
-// OwnRendererCallbacks through a COwnVideoRenderer.
+// OwnRendererCallbacks through a COwnVideoRenderer, turned upright first
+// when the stream carries an orientation.
 #pragma once
 
 #include "video/renderer_base.h"
@@ -19,6 +20,13 @@ class COwnVideo : public RendererBase {
   // The size of the last format offered to the caller, also when the
   // filter was dropped; the stream's frame rate.
   void ReadNativeFormat(bool removed) override;
+  void Drop() override;
+  // The output of the turn: the picture as the caller gets it.
+  GstPad *PictureFormatPad() const override;
+
+ private:
+  GstElement *flip_ = nullptr;  // inside the filter
+  platform::ElementRef sink_;   // the COwnVideoRenderer inside the filter
 };
 
 }  // namespace zelvo

@@ -52,8 +52,12 @@ Status RendererBase::Create(platform::Graph *graph, uintptr_t window, GstPad *up
   return S_OK;
 }
 
+GstPad *RendererBase::PictureFormatPad() const {
+  return gst_element_get_static_pad(filter_.get(), "sink");
+}
+
 void RendererBase::WatchVideoSize(platform::Graph *graph) {
-  watched_pad_ = platform::PadRef::Adopt(gst_element_get_static_pad(filter_.get(), "sink"));
+  watched_pad_ = platform::PadRef::Adopt(PictureFormatPad());
   if (!watched_pad_) return;
   auto *watch = new SizeWatch{graph};
   size_probe_ = gst_pad_add_probe(watched_pad_.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,

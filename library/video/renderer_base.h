@@ -50,11 +50,15 @@ class RendererBase : public CVideoRenderer {
   virtual void ReadNativeFormat(bool removed);
   // Lets go of the filter and whatever the kind keeps for drawing.
   virtual void Drop();
+  // A new reference to the pad whose caps describe the picture as the kind
+  // shows it (turned upright where the kind turns it); the filter's input
+  // unless the kind says otherwise. Asked once, right after MakeFilter.
+  virtual GstPad *PictureFormatPad() const;
 
   // A new element of `factory`, owned by *element; REGDB_E_CLASSNOTREG when
   // no such element is installed or registered.
   static Status MakeElement(const char *factory, platform::ElementRef *element);
-  // Width, height and frame rate of the caps on the filter's input; the
+  // Width, height and frame rate of the picture (PictureFormatPad); the
   // rate falls back to kDefaultFrameRate when the stream gives none.
   void ReadCapsFormat(int32_t *width, int32_t *height, double *rate) const;
 

@@ -1,5 +1,6 @@
 #include "video/video_output.h"
 
+#include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 
 #include <algorithm>
@@ -62,7 +63,7 @@ Status VideoOutput::Make(Engine engine, Fit fit, Surface surface,
                          std::unique_ptr<VideoOutput> *output) {
   if (!platform::X11Available()) return E_FAIL;
   if (engine == Engine::Gl && !GlOutputAvailable()) return E_FAIL;
-  std::unique_ptr<VideoOutput> made(new VideoOutput(engine, surface));
+  std::unique_ptr<VideoOutput> made(new VideoOutput(engine, fit, surface));
   const Status status =
       engine == Engine::Software ? made->MakeSoftwareFilter(fit) : made->MakeGlFilter(fit);
   if (Failed(status)) return status;
@@ -146,6 +147,32 @@ void VideoOutput::Place(const platform::Rect &area) {
     FitFrames(width, height);
   }
   Expose();
+}
+
+platform::Rect VideoOutput::PictureArea() const {
+  if (fit_ == Fit::Stretch || !mixer_) return area_;
+  GstPad *shown = gst_element_get_static_pad(mixer_->flip(), "src");
+  GstCaps *caps = gst_pad_get_current_caps(shown);
+  gst_object_unref(shown);
+  GstVideoInfo info;
+  const bool known = caps && gst_video_info_from_caps(&info, caps);
+  if (caps) gst_caps_unref(caps);
+  if (!known || info.width <= 0 || info.height <= 0 || info.par_n <= 0 || info.par_d <= 0) return area_;
+  // The shape on screen: width x par_n : height x par_d, as the sinks and
+  // the scaler's borders keep it, centred in the area.
+  const int64_t shape_w = int64_t(info.width) * info.par_n, shape_h = int64_t(info.height) * info.par_d;
+  const int64_t area_w = area_.width(), area_h = area_.height();
+  int64_t w = area_w, h = area_h;
+  if (area_w * shape_h > area_h * shape_w)
+    w = area_h * shape_w / shape_h;
+  else
+    h = area_w * shape_h / shape_w;
+  platform::Rect picture;
+  picture.left = area_.left + int32_t((area_w - w) / 2);
+  picture.top = area_.top + int32_t((area_h - h) / 2);
+  picture.right = picture.left + int32_t(w);
+  picture.bottom = picture.top + int32_t(h);
+  return picture;
 }
 
 void VideoOutput::FitFrames(int32_t width, int32_t height) {

@@ -37,6 +37,10 @@ class VideoOutput {
   // Where the picture is in the window (left, top, right, bottom), as last
   // placed (full screen does not change it).
   platform::Rect area() const { return area_; }
+  // Where the picture itself is in the window: the whole area when it is
+  // stretched, the part of it between the black bars when it keeps its
+  // shape (the whole area while the shape is not known yet).
+  platform::Rect PictureArea() const;
 
   // Draws into `window` from now on; 0 is ignored. Until a window is given
   // the sink opens a top-level window of its own.
@@ -51,7 +55,7 @@ class VideoOutput {
   Status SetFullscreen(bool on);
 
  private:
-  VideoOutput(Engine engine, Surface surface) : engine_(engine), surface_(surface) {}
+  VideoOutput(Engine engine, Fit fit, Surface surface) : engine_(engine), fit_(fit), surface_(surface) {}
   Status MakeSoftwareFilter(Fit fit);
   Status MakeGlFilter(Fit fit);
   GstElement *Overlay() const { return sink_.get(); }
@@ -60,6 +64,7 @@ class VideoOutput {
   void FitFrames(int32_t width, int32_t height);
 
   const Engine engine_;
+  const Fit fit_;
   const Surface surface_;
   platform::ElementRef filter_;
   platform::ElementRef sink_;           // the element drawing the frames

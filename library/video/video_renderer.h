@@ -46,10 +46,12 @@ class CVideoRenderer {
   virtual void *GetCurrentImage() = 0;
   virtual int32_t GetColorRange(uint32_t stream, ColorRange *range) = 0;
   virtual int32_t SetColors(uint32_t stream, const ColorValues *values) = 0;
-  // Where the picture is drawn in its window's client area (left, top,
-  // right, bottom) as last placed: for mapping points of the window to the
-  // picture. False for kinds that draw no picture, and once dropped.
-  virtual bool GetDestinationRect(platform::Rect *rect) const { return false; }
+  // Where the picture itself is drawn in its window's client area (left,
+  // top, right, bottom), inside the rectangle it was last placed at and
+  // without the black bars of a kind that keeps the picture's shape: for
+  // mapping points of the window to the picture. False for kinds that draw
+  // no picture, and once dropped.
+  virtual bool GetPictureRect(platform::Rect *rect) const { return false; }
 
   // Fields shared by every kind.
   uintptr_t window = 0;

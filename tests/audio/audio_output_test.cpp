@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "devices/device_list.h"
 #include "audio/audio_output_bin.h"
@@ -96,6 +98,152 @@ TEST_F(AudioOutput, ConnectedFormatIsRecorded) {
     EXPECT_EQ(audio->sample_rate, c.rate) << c.media;
     EXPECT_EQ(audio->bits_per_sample, c.bits) << c.media;
     EXPECT_EQ(audio->extensible, c.extensible) << c.media;
+  }
+}
+
+// The level of each channel leaving an output's balance stage, with the
+// channel's speaker position: counted from construction on.
+class ChannelLevels {
+ public:
+  explicit ChannelLevels(GstElement *stage) : pad_(gst_element_get_static_pad(stage, "src")) {
+    probe_ = gst_pad_add_probe(pad_, GST_PAD_PROBE_TYPE_BUFFER, OnBuffer, this, nullptr);
+  }
+  ~ChannelLevels() {
+    gst_pad_remove_probe(pad_, probe_);
+    gst_object_unref(pad_);
+  }
+  size_t frames() {
+    std::lock_guard lock(lock_);
+    return frames_;
+  }
+  // RMS in decibels per channel, and the positions the caps give.
+  std::vector<double> LevelsDb() {
+    std::lock_guard lock(lock_);
+    std::vector<double> db;
+    for (double sum : sums_) db.push_back(frames_ ? 10 * std::log10(sum / double(frames_) + 1e-20) : -200.0);
+    return db;
+  }
+  std::vector<GstAudioChannelPosition> positions() {
+    std::lock_guard lock(lock_);
+    return positions_;
+  }
+
+ private:
+  static GstPadProbeReturn OnBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer data) {
+    auto *self = static_cast<ChannelLevels *>(data);
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    GstAudioInfo format;
+    const bool known = caps && gst_audio_info_from_caps(&format, caps);
+    if (caps) gst_caps_unref(caps);
+    if (!known) return GST_PAD_PROBE_OK;
+    const int channels = GST_AUDIO_INFO_CHANNELS(&format);
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+    std::lock_guard lock(self->lock_);
+    self->sums_.resize(size_t(channels), 0.0);
+    self->positions_.assign(format.position, format.position + channels);
+    const size_t count = map.size / size_t(GST_AUDIO_INFO_BPS(&format));
+    for (size_t i = 0; i + size_t(channels) <= count; i += size_t(channels), ++self->frames_) {
+      for (int c = 0; c < channels; ++c) {
+        double v = 0;
+        switch (GST_AUDIO_INFO_FORMAT(&format)) {
+          case GST_AUDIO_FORMAT_S16: v = reinterpret_cast<const int16_t *>(map.data)[i + c] / 32768.0; break;
+          case GST_AUDIO_FORMAT_S32:
+            v = reinterpret_cast<const int32_t *>(map.data)[i + c] / 2147483648.0;
+            break;
+          case GST_AUDIO_FORMAT_F32: v = reinterpret_cast<const float *>(map.data)[i + c]; break;
+          case GST_AUDIO_FORMAT_F64: v = reinterpret_cast<const double *>(map.data)[i + c]; break;
+          default: break;
+        }
+        self->sums_[size_t(c)] += v * v;
+      }
+    }
+    gst_buffer_unmap(buffer, &map);
+    return GST_PAD_PROBE_OK;
+  }
+
+  GstPad *pad_;
+  gulong probe_ = 0;
+  std::mutex lock_;  // guards what the streaming thread counts
+  size_t frames_ = 0;
+  std::vector<double> sums_;
+  std::vector<GstAudioChannelPosition> positions_;
+};
+
+// The element that finally plays inside an output bin (the device's sink,
+// also inside autoaudiosink).
+GstElement *DeviceSink(GstElement *output) {
+  GstIterator *it = gst_bin_iterate_recurse(GST_BIN(output));
+  GValue item = G_VALUE_INIT;
+  GstElement *found = nullptr;
+  while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+    auto *element = GST_ELEMENT(g_value_get_object(&item));
+    if (GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK) && !GST_IS_BIN(element))
+      found = GST_ELEMENT(gst_object_ref(element));
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return found;
+}
+
+bool IsRightSide(GstAudioChannelPosition p) {
+  return p == GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT || p == GST_AUDIO_CHANNEL_POSITION_REAR_RIGHT ||
+         p == GST_AUDIO_CHANNEL_POSITION_SIDE_RIGHT;
+}
+
+// The channels reaching the device of an output bin; 0 before any.
+int DeviceChannels(GstElement *output) {
+  GstElement *sink = DeviceSink(output);
+  if (!sink) return 0;
+  GstPad *input = gst_element_get_static_pad(sink, "sink");
+  GstCaps *caps = gst_pad_get_current_caps(input);
+  GstAudioInfo info;
+  const int channels = caps && gst_audio_info_from_caps(&info, caps) ? GST_AUDIO_INFO_CHANNELS(&info) : 0;
+  if (caps) gst_caps_unref(caps);
+  gst_object_unref(input);
+  gst_object_unref(sink);
+  return channels;
+}
+
+TEST_F(AudioOutput, ChannelsReachTheDeviceAsTheyAreAndBalanceLowersOneSide) {
+  // Every channel of these files carries a tone of the same level. A mono
+  // stream stays mono until the balance leaves the centre.
+  const struct {
+    const char *media;
+    int centred, balanced;  // channels at the device
+    int right_side;         // channels on the right once balanced
+  } cases[] = {{"pcm_s16_6ch.wav", 6, 6, 2}, {"pcm_s16_stereo.wav", 2, 2, 1}, {"pcm_u8_mono.wav", 1, 2, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.media);
+    const ChannelHandle h = Open(c.media);
+    ASSERT_NE(h, 0u);
+    zelvo::Channel *channel = ChannelOf(h);
+    zelvo::platform::ElementRef output =
+        channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(DeviceChannels(output.get()), c.centred);
+    GstElement *stage = gst_bin_get_by_name(GST_BIN(output.get()), zelvo::kBalanceStageName);
+    ASSERT_TRUE(stage);
+    ChannelLevels levels(stage);
+    gst_object_unref(stage);
+    // Balance -600: the right side 6 dB quieter.
+    Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_BALANCE, -6.0f);
+    ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+    ASSERT_TRUE(zelvo::test::RunMainContextUntil([&] { return levels.frames() >= 24000; }, 10000));
+    EXPECT_EQ(DeviceChannels(output.get()), c.balanced);
+
+    const std::vector<double> db = levels.LevelsDb();
+    const std::vector<GstAudioChannelPosition> positions = levels.positions();
+    ASSERT_EQ(db.size(), size_t(c.balanced));
+    int right = 0;
+    for (size_t i = 0; i < db.size(); ++i) {
+      const bool lowered = IsRightSide(positions[i]);
+      right += lowered;
+      EXPECT_NEAR(db[i] - db[0], lowered ? -6.0 : 0.0, 0.5) << "channel " << i;
+    }
+    EXPECT_EQ(right, c.right_side);
   }
 }
 

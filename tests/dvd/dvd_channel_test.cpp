@@ -6,12 +6,16 @@
 #include <glib/gstdio.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/library_fixture.h"
 #include "support/test_env.h"
+#include "support/x11_pixels.h"
+#include "video/video_output.h"
 
 namespace {
 
@@ -123,6 +127,25 @@ TEST_F(DvdChannel, TimeJumpIsReportedWithinASecond) {
   EXPECT_EQ(Zelvo_ChannelGetPosition(handle_, ZELVO_POS_MILLISECONDS), PlayTime() * 1000.0);
 }
 
+// A chapter jump made as soon as a title has begun, before the title's
+// change was handled, is not undone by the title's start.
+TEST_F(DvdChannel, ChapterJumpRightAfterATitleBeginsStands) {
+  ASSERT_NE(OpenDisc(), 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(handle_), 1u);
+  zelvo::test::RunMainContextFor(500);
+  ASSERT_EQ(Zelvo_DVDSetProperty(handle_, ZELVO_DVD_PLAY_TITLE, 1), 1u);
+  // In title 1 (its length is known) while its events still wait.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Zelvo_DVDGetProperty(handle_, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH) != 9 &&
+         std::chrono::steady_clock::now() < until)
+    g_usleep(5000);
+  ASSERT_EQ(Zelvo_DVDSetProperty(handle_, ZELVO_DVD_PLAY_CHAPTER, 2), 1u);
+  ASSERT_TRUE(WaitFor({ZELVO_SYNC_DVD_TITLE, 1}));
+  zelvo::test::RunMainContextFor(1000);
+  EXPECT_GE(PlayTime(), 3u);  // chapter 2 runs from 3 s to 6 s
+  EXPECT_TRUE(WaitFor({ZELVO_SYNC_DVD_CHAPTER, 2}, 1000));
+}
+
 TEST_F(DvdChannel, MenuButtonsStartTheirTitles) {
   // Button n of the root menu covers x 100..460, y 100n+40..100n+100 of the
   // picture; without a window, points are picture points.
@@ -139,6 +162,75 @@ TEST_F(DvdChannel, MenuButtonsStartTheirTitles) {
   ASSERT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_ACTIVATE_AT, 280, 370), 1u);
   ASSERT_TRUE(WaitFor({ZELVO_SYNC_DVD_TITLE, 3}));
   EXPECT_EQ(Zelvo_DVDGetProperty(handle_, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH), 6);
+}
+
+// Every drawing kind opens the disc at once, in an owner window as the
+// player does, also a second time in the same process. The bound only
+// guards against a hang (opening used to wait out the render timeout with
+// the OpenGL kinds, and on a second opening).
+TEST_F(DvdChannel, EveryDrawingKindOpensTheDiscRepeatedly) {
+  zelvo::test::TestWindow window(480, 360);
+  ASSERT_TRUE(window.mapped());
+  for (uint32_t kind = ZELVO_RENDERER_VMR7_WINDOWED; kind <= ZELVO_RENDERER_EVR; ++kind) {
+    const bool gl = kind == ZELVO_RENDERER_VMR9_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWLESS ||
+                    kind == ZELVO_RENDERER_EVR;
+    if (gl && !zelvo::GlOutputAvailable()) continue;
+    Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", opening " + std::to_string(round));
+      const auto start = std::chrono::steady_clock::now();
+      handle_ = Zelvo_StreamCreateDVD(MediaPath("dvd_menus").c_str(), window.id(), 0);
+      const auto took = std::chrono::steady_clock::now() - start;
+      ASSERT_NE(handle_, 0u);
+      EXPECT_LT(took, std::chrono::seconds(8));
+      ZelvoChannelInfo info{};
+      Zelvo_ChannelGetInfo(handle_, &info);
+      EXPECT_EQ(info.video_width, 720);
+      EXPECT_EQ(info.video_height, 576);
+      Zelvo_StreamFree(std::exchange(handle_, 0));
+    }
+  }
+}
+
+// A click on a menu button of the picture as a window shows it selects and
+// presses that button, with every drawing kind. The window is taller than
+// the 4:3 picture: the kinds that keep the shape draw it 400x300 between
+// bars above and below, the window-mode kinds stretch it over all of it.
+TEST_F(DvdChannel, ClickOnTheShownButtonPressesIt) {
+  zelvo::test::TestWindow window(400, 600);
+  ASSERT_TRUE(window.mapped());
+  // The middle of button 3 (x 100..460, y 340..400 of the 720x576 picture).
+  constexpr int kButtonX = 280, kButtonY = 370;
+  for (uint32_t kind = ZELVO_RENDERER_VMR7_WINDOWED; kind <= ZELVO_RENDERER_EVR; ++kind) {
+    const bool gl = kind == ZELVO_RENDERER_VMR9_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWLESS ||
+                    kind == ZELVO_RENDERER_EVR;
+    if (gl && !zelvo::GlOutputAvailable()) continue;
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
+    syncs_.clear();
+    handle_ = Zelvo_StreamCreateDVD(MediaPath("dvd_menus").c_str(), window.id(), 0);
+    ASSERT_NE(handle_, 0u);
+    Zelvo_ChannelCallBackSync(handle_, Record, reinterpret_cast<uintptr_t>(&syncs_));
+    const bool stretched = kind == ZELVO_RENDERER_VMR7_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWED;
+    const int top = stretched ? 0 : 150, height = stretched ? 600 : 300;
+    const int x = kButtonX * 400 / 720, y = top + kButtonY * height / 576;
+    ASSERT_EQ(Zelvo_ChannelPlay(handle_), 1u);
+    zelvo::test::RunMainContextFor(1000);  // the menu's buttons become active
+    // The menu's picture can be captured at its own size.
+    void *bitmap = Zelvo_ChannelGetBitmap(handle_);
+    EXPECT_NE(bitmap, nullptr);
+    if (bitmap) {
+      ZelvoBitmapInfoHeader header;
+      std::memcpy(&header, bitmap, sizeof header);
+      EXPECT_EQ(header.biWidth, 720);
+      EXPECT_EQ(header.biHeight, -576);
+      std::free(bitmap);
+    }
+    ASSERT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_SELECT_AT, x, y), 1u);
+    ASSERT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_ACTIVATE_AT, x, y), 1u);
+    EXPECT_TRUE(WaitFor({ZELVO_SYNC_DVD_TITLE, 3}));
+    Zelvo_StreamFree(std::exchange(handle_, 0));
+  }
 }
 
 // A new temporary folder, removed with everything in it at the end of the
