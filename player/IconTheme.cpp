@@ -26,7 +26,14 @@ QString ThemeFileName(const QString &themeName)
   // the executable's folder names no theme.
   if (themeName.contains(QLatin1Char('/')))
     return {};
-  return QCoreApplication::applicationDirPath() + QLatin1Char('/') + Prefix + themeName + Suffix;
+  return ThemeFolder() + QLatin1Char('/') + Prefix + themeName + Suffix;
+}
+
+QString ThemeFolder()
+{
+  const QString here = QCoreApplication::applicationDirPath();
+  const QString installed = QDir::cleanPath(QDir(here).filePath(QStringLiteral(LUMIVISTA_THEME_DIR)));
+  return AvailableThemes(here).isEmpty() && !AvailableThemes(installed).isEmpty() ? installed : here;
 }
 
 QStringList AvailableThemes(const QString &folder)

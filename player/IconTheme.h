@@ -31,9 +31,12 @@ enum ControlIcon {
 // The icon resources a theme provides, in list order (indices 0 to 8).
 extern const std::array<const char *, 9> ThemeIconNames;
 
-// The module file of a theme: the executable's folder + "Icons" + name + ".so"
+// The module file of a theme: ThemeFolder() + "Icons" + name + ".so"
 // (empty for a name with a "/").
 QString ThemeFileName(const QString &themeName);
+// Where the theme modules are: next to the executable in the build tree,
+// in the program's own library folder once installed.
+QString ThemeFolder();
 // The themes whose modules lie in `folder`, sorted by name: every file
 // "Icons*.so" gives the name between "Icons" and ".so".
 QStringList AvailableThemes(const QString &folder);

@@ -27,10 +27,13 @@ QString AspectRatioText(int aspectRatio) { return AspectRatioTexts().value(aspec
 
 QStringList SelectionRowTexts(const TPlayListItem &item)
 {
+  // An end of -1 (a DVD segment) runs to the end of what plays: no end and
+  // no length to show.
+  const bool open = item.EndPosition < 0;
   return {DisplayName(item.FileName),
           FormatTime(item.StartPosition),
-          FormatTime(item.EndPosition),
-          FormatTime(item.EndPosition - item.StartPosition),
+          open ? QString() : FormatTime(item.EndPosition),
+          open ? QString() : FormatTime(item.EndPosition - item.StartPosition),
           QString::number(item.Loop),
           AspectRatioText(item.AspectRatio)};
 }

@@ -14,7 +14,8 @@ QString DisplayName(const QString &fileName);
 QStringList AspectRatioTexts();
 QString AspectRatioText(int aspectRatio);
 // The columns of a selection-list row after "X": file name, start, end,
-// length, loop, aspect ratio.
+// length, loop, aspect ratio. End and length are empty for an entry that
+// runs to the end (EndPosition -1).
 QStringList SelectionRowTexts(const TPlayListItem &item);
 // Whether a list row may be made for this name: an existing file or folder.
 bool IsListable(const QString &fileName);

@@ -16,6 +16,8 @@
 #include "zelvo.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -63,10 +65,16 @@ bool OnSomeScreen(const QRect &frame)
 
 } // namespace
 
-TFormPlayer::TFormPlayer(QWidget *parent, const QStringList &arguments) : QMainWindow(parent)
+TFormPlayer::TFormPlayer(QWidget *parent, const QStringList &arguments, bool play) : QMainWindow(parent)
 {
   setObjectName(QStringLiteral("FormPlayer"));
   setWindowTitle(QStringLiteral("Lumivista"));
+  Session = std::make_unique<PlaybackSession>(PlayList, [this] {
+    QStringList names;
+    for (int row = 0; row < ListViewStreams->topLevelItemCount(); ++row)
+      names << ListViewStreams->topLevelItem(row)->text(0);
+    return names;
+  });
   CreateComponents();
   SetUpAbout(*FormAbout1);
   CreateControls();
@@ -79,13 +87,17 @@ TFormPlayer::TFormPlayer(QWidget *parent, const QStringList &arguments) : QMainW
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 
-  FormCreate(arguments);
+  FormCreate(arguments, play);
   FormSettings = new TFormSettings(this);
   connect(FormSettings, &TFormSettings::ThemeSelected, this, &TFormPlayer::LoadIcons);
+  const auto applyValues = [this] { Session->SetLoopAtEnd(FormSettings->Values().LoopPlayback); };
+  connect(FormSettings, &TFormSettings::ValuesChanged, this, applyValues);
+  applyValues();
 }
 
 TFormPlayer::~TFormPlayer()
 {
+  Session.reset();
   if (m_libraryInitialised)
     Zelvo_Free();
   setAcceptDrops(false);
@@ -114,7 +126,7 @@ void TFormPlayer::ConnectCommands()
   qApp->installEventFilter(this);
 }
 
-void TFormPlayer::FormCreate(const QStringList &arguments)
+void TFormPlayer::FormCreate(const QStringList &arguments, bool play)
 {
   try {
     if (ScreenDPI() != DesignDPI)
@@ -135,7 +147,7 @@ void TFormPlayer::FormCreate(const QStringList &arguments)
     m_libraryInitialised = Zelvo_Init(ZelvoWindow(winId())) != 0;
     if (m_libraryInitialised)
       SetRenderer(m_rendererIndex);
-    LoadListsAndArguments(arguments);
+    LoadListsAndArguments(arguments, play);
   } catch (const std::exception &error) {
     QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(error.what()));
   }
@@ -226,7 +238,7 @@ TFormSecondaryViewer &TFormPlayer::SecondaryViewer()
     connect(FormSecondaryViewer.get(), &TFormSecondaryViewer::PauseRequested, this, &TFormPlayer::ToolButtonPauseClick);
     connect(FormSecondaryViewer.get(), &TFormSecondaryViewer::SizeChanged, this, [this] { AdjustAspectRatio(true); });
     connect(FormSecondaryViewer.get(), &TFormSecondaryViewer::DvdMenuCommand, this,
-            [this](int32_t action, int32_t x, int32_t y) { Zelvo_DVDChannelMenu(CurrentChannel, action, x, y); });
+            [this](int32_t action, int32_t x, int32_t y) { Zelvo_DVDChannelMenu(Session->Channel(), action, x, y); });
   }
   return *FormSecondaryViewer;
 }
@@ -235,7 +247,7 @@ void TFormPlayer::ToolButtonMuteClick()
 {
   if (ToolButtonMute->isChecked()) {
     SetButtonImage(ToolButtonMute, IconMuteOn);
-    Zelvo_ChannelSetAttribute(CurrentChannel, ZELVO_ATTRIB_VOLUME, 0.0f);
+    Zelvo_ChannelSetAttribute(Session->Channel(), ZELVO_ATTRIB_VOLUME, 0.0f);
   } else {
     SetButtonImage(ToolButtonMute, IconMuteOff);
     TrackBarVolumeChange();
@@ -281,7 +293,11 @@ bool TFormPlayer::FormKeyDown(QKeyEvent *event)
     return true;
   case Qt::Key_Space:
   case Qt::Key_MediaTogglePlayPause:
+  case Qt::Key_MediaPause:
     ToolButtonPauseClick();
+    return true;
+  case Qt::Key_MediaPlay:
+    ToolButtonPlayClick();
     return true;
   case Qt::Key_Left:
     ToolButtonRewindClick();
@@ -307,7 +323,13 @@ bool TFormPlayer::eventFilter(QObject *watched, QEvent *event)
   switch (event->type()) {
   case QEvent::KeyPress: {
     auto *key = static_cast<QKeyEvent *>(event);
-    if (FormKeyDown(key))
+    // The selection list's in-place editors keep the keys that edit them.
+    const bool inEditor = widget == SpinEditSelectionLoop || SpinEditSelectionLoop->isAncestorOf(widget) ||
+                          widget == ComboBoxSelectionAspectRatio ||
+                          ComboBoxSelectionAspectRatio->isAncestorOf(widget);
+    const bool editorKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+                           key->key() == Qt::Key_Right || key->key() == Qt::Key_Space;
+    if (!(inEditor && editorKey) && FormKeyDown(key))
       return true;
     if (key->key() == Qt::Key_Delete && widget == ListViewStreams && SelectedRow(ListViewStreams) >= 0) {
       qDeleteAll(ListViewStreams->selectedItems());
@@ -320,22 +342,40 @@ bool TFormPlayer::eventFilter(QObject *watched, QEvent *event)
     break;
   }
   case QEvent::Wheel:
-    // The lists scroll with the wheel; elsewhere it seeks.
+    // The lists scroll with the wheel; elsewhere each whole notch (of a
+    // wheel, or of a touchpad's small steps added up) seeks one step.
+    // Sideways scrolling does nothing.
     if (!inList) {
-      if (static_cast<QWheelEvent *>(event)->angleDelta().y() < 0)
+      m_wheelAngle += static_cast<QWheelEvent *>(event)->angleDelta().y();
+      for (; m_wheelAngle <= -WheelNotch; m_wheelAngle += WheelNotch)
         ToolButtonForwardClick();
-      else
+      for (; m_wheelAngle >= WheelNotch; m_wheelAngle -= WheelNotch)
         ToolButtonRewindClick();
       return true;
     }
     break;
   case QEvent::MouseButtonPress:
-    if (widget == PanelVideo && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-      ToolButtonPauseClick();
+    if (widget == PanelVideo && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+      // On a DVD menu the click presses the button under it (the menu
+      // knows the picture as the secondary display shows it); elsewhere it
+      // pauses.
+      const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+      const std::array<int, 2> p = MapBetweenPictures(at.x(), at.y(), m_panelPicture, m_secondaryPicture);
+      if (!Session->IsDvd() || Zelvo_DVDChannelMenu(Session->Channel(), ZELVO_DVD_MENU_ACTIVATE_AT, p[0], p[1]) == 0)
+        ToolButtonPauseClick();
+    }
     break;
   case QEvent::Resize:
     if (widget == PanelContainerVideo)
       AdjustAspectRatio(true);
+    break;
+  case QEvent::MouseButtonDblClick:
+    // A double click where the video list has no row opens media files.
+    if (widget == ListViewStreams->viewport() &&
+        !ListViewStreams->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+      OpenFile1->trigger();
+      return true;
+    }
     break;
   case QEvent::DragEnter:
   case QEvent::DragMove:

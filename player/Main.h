@@ -4,10 +4,13 @@
 
 #include "CommonTypes.h"
 #include "PlayList.h"
+#include "PlaybackSession.h"
+#include "VideoRect.h"
 #include "zelvo.h"
 
 #include <QMainWindow>
 #include <array>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -37,8 +40,9 @@ public:
   // Builds the window and runs the creation steps (settings, splash, icon
   // theme, library start, the two lists and the command-line arguments),
   // then creates the settings dialog. Each argument is a media file or DVD
-  // folder for the video list; with two or more the first starts playing.
-  explicit TFormPlayer(QWidget *parent = nullptr, const QStringList &arguments = {});
+  // folder for the video list; with two or more, or with `play`, the first
+  // starts playing.
+  explicit TFormPlayer(QWidget *parent = nullptr, const QStringList &arguments = {}, bool play = false);
   // Releases the library.
   ~TFormPlayer() override;
 
@@ -98,24 +102,20 @@ public:
   // Renderer list index read from the settings at start.
   int RendererIndex() const { return m_rendererIndex; }
 
-  // Playback state: the one open medium and where playback stands in the
-  // list it follows. Touched on the main thread only.
-  ChannelHandle CurrentChannel = 0;
-  QString CurrentFileName; // empty whenever CurrentChannel is 0
-  TVideoList CurrentList = TVideoList::vlNone;
-  int CurrentIndex = -1;    // row of the entry playing, in CurrentList
-  int64_t SegmentEnd = -1;  // milliseconds; -1 = the whole medium
-  int LoopCounter = 0;      // repetitions of the segment already started
-  bool IsDVD = false;
+  // The selection playlist: entry i is row i of ListViewSelections.
+  TPlayList PlayList;
+  // The open medium and where playback stands in the list it follows.
+  std::unique_ptr<PlaybackSession> Session;
   uint32_t PanelWindowId = 0; // the library's window id of PanelVideo
   int64_t MarkStart = 0, MarkEnd = 0; // milliseconds
   bool SelectionsClearing = false;
-  // The selection playlist: entry i is row i of ListViewSelections.
-  TPlayList PlayList;
 
   // Playback (MainPlayback.cpp)
-  // Opens (unless it is open already) and starts row `index` of `list`.
-  void PlayVideo(int index, TVideoList list);
+  // Opens (unless it is open already) and starts row `index` of `list`,
+  // the entry's repetitions already started being loopCounter.
+  void PlayVideo(int index, TVideoList list, int loopCounter = 0);
+  // Carries out a step of the session that starts another entry.
+  void FollowStep(const NextStep &step);
   // What follows the end of a medium or segment.
   void PlayNextVideo();
   void ToolButtonPlayClick();
@@ -127,12 +127,17 @@ public:
   // The two lists (MainLists.cpp)
   void AddFile(const QString &fileName);
   void LoadVideoList(const QString &fileName);
-  void SaveVideoList(const QString &fileName);
+  // explicitSave: the operator chose to save (a file that could not be
+  // read completely is then overwritten, its old content kept as
+  // "<name>.bak"); otherwise such a file is left as it is.
+  void SaveVideoList(const QString &fileName, bool explicitSave);
   void ListViewStreamsClear();
   void AddFileToPlayList(const TPlayListItem &item);
   bool AddVideoFileToPlayList(const QString &fileName);
   void LoadVideoPlayList(const QString &fileName);
-  void SaveVideoPlayList(const QString &fileName);
+  void SaveVideoPlayList(const QString &fileName, bool explicitSave);
+  // Adds the entries of a ".vpl" file after those of the list.
+  void AppendVideoPlayList(const QString &fileName);
   void ClearSelections();
   void ClearSelectedSelections();
   void PlaceLoopEditor();
@@ -197,7 +202,7 @@ private:
   void PlaceControlLabels();
   void PlaceValueLabels();
 
-  void FormCreate(const QStringList &arguments);
+  void FormCreate(const QStringList &arguments, bool play);
   void FormClose();
   void ApplyControlIcons();
   void SetButtonImage(QToolButton *button, int imageIndex);
@@ -212,12 +217,21 @@ private:
   bool ListDragEvent(QTreeWidget *list, QEvent *event);
   // The first selected row of a list, or -1.
   static int SelectedRow(const QTreeWidget *list);
-  bool LoopAtEnd() const;
   // Start: the two list files from the settings folder, then the
   // command-line arguments. Close: the two list files saved there.
-  void LoadListsAndArguments(const QStringList &arguments);
+  void LoadListsAndArguments(const QStringList &arguments, bool play);
   void SaveLists();
+  // Whether saving to fileName must leave it alone (see SaveVideoList).
+  bool KeepsListFile(const QString &fileName, bool explicitSave);
 
+  // Angle of wheel turns not yet amounting to a whole notch (1/8 degree).
+  static constexpr int WheelNotch = 120;
+  int m_wheelAngle = 0;
+  // List files (full names) that could not be read completely.
+  QSet<QString> m_incompleteListFiles;
+  // Where the picture was last placed in the panel and on the secondary
+  // display, in each window's pixels.
+  VideoRect m_panelPicture, m_secondaryPicture;
   int m_rendererIndex = 1;
   QString m_themeName;
   bool m_splashDisabled = false;

@@ -26,7 +26,7 @@ void TFormPlayer::OpenaDVD1Click()
 
 void TFormPlayer::DvdCommand(uint32_t property, uint32_t value)
 {
-  Zelvo_DVDSetProperty(CurrentChannel, property, value);
+  Zelvo_DVDSetProperty(Session->Channel(), property, value);
 }
 
 void TFormPlayer::SetTitlesInfo()
@@ -37,7 +37,7 @@ void TFormPlayer::SetTitlesInfo()
   for (QAction *item : items)
     if (QMenu *titleMenu = item->menu())
       titleMenu->deleteLater();
-  const std::optional<std::vector<int>> titles = ReadDvdTitles(CurrentChannel);
+  const std::optional<std::vector<int>> titles = ReadDvdTitles(Session->Channel());
   if (!titles)
     return;
   for (size_t i = 0; i < titles->size(); ++i) {
@@ -49,13 +49,17 @@ void TFormPlayer::SetTitlesInfo()
               [this, title] { DvdCommand(ZELVO_DVD_PLAY_TITLE, title); });
       continue;
     }
-    // A title with chapters is a submenu: opening it is the title's click,
-    // so its chapters are then those of the title that plays.
+    // A title with chapters is a submenu of its chapters; opening it plays
+    // nothing (the audience would see every title the pointer passes).
+    // A chapter plays its title, then jumps to it.
     QMenu *titleMenu = Titles1->addMenu(caption);
-    connect(titleMenu, &QMenu::aboutToShow, this, [this, title] { DvdCommand(ZELVO_DVD_PLAY_TITLE, title); });
     for (uint32_t chapter = 1; chapter <= uint32_t(chapters); ++chapter)
       connect(titleMenu->addAction(QStringLiteral("Chapter %1").arg(chapter)), &QAction::triggered, this,
-              [this, chapter] { DvdCommand(ZELVO_DVD_PLAY_CHAPTER, chapter); });
+              [this, title, chapter] {
+                DvdCommand(ZELVO_DVD_PLAY_TITLE, title);
+                if (chapter > 1)
+                  DvdCommand(ZELVO_DVD_PLAY_CHAPTER, chapter);
+              });
   }
   Navigation1->menuAction()->setVisible(true);
 }

@@ -61,6 +61,9 @@ QTreeWidget *NewListView(const char *name, const QStringList &columns, const QLi
   list->setDragEnabled(true);
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   list->header()->setStretchLastSection(false);
+  // The "X" column's header clears the list.
+  list->header()->setSectionsClickable(true);
+  list->setDefaultDropAction(Qt::CopyAction);
   list->header()->setMinimumSectionSize(ScaleDPI(20));
   for (int i = 0; i < widths.size(); ++i)
     list->setColumnWidth(i, ScaleDPI(widths[i]));

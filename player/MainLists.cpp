@@ -32,18 +32,27 @@ namespace {
 
 constexpr int LoopColumn = 5;
 constexpr int AspectColumn = 6;
+constexpr int RowColumns = 7; // the selection list's; the video list has fewer
 
 const char VideoListFileName[] = "VideoList.vil";
 const char VideoPlayListFileName[] = "VideoPlayList.vpl";
 
 // A row's caption and icon: the full name and the desktop's icon for it.
+// A row whose file or folder is not there (yet) is greyed and says so; it
+// stays in the list and in its file.
 QTreeWidgetItem *NewRow(const QString &fileName, ImageList &icons)
 {
   static QFileIconProvider provider;
   auto *row = new QTreeWidgetItem;
   row->setText(0, fileName);
-  row->setToolTip(0, fileName);
   row->setText(1, DisplayName(fileName));
+  if (IsListable(fileName)) {
+    row->setToolTip(0, fileName);
+  } else {
+    row->setToolTip(0, QStringLiteral("Not available: %1").arg(fileName));
+    for (int column = 0; column < RowColumns; ++column)
+      row->setForeground(column, QPalette().brush(QPalette::Disabled, QPalette::Text));
+  }
   const QImage icon = provider.icon(QFileInfo(fileName)).pixmap(icons.Width(), icons.Height()).toImage();
   const int index = icons.Add(icon);
   row->setData(0, Qt::UserRole, index);
@@ -84,7 +93,7 @@ void TFormPlayer::ConnectLists()
   connect(ListViewStreams->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     if (column != 0)
       return;
-    if (CurrentList == TVideoList::vlList)
+    if (Session->List() == TVideoList::vlList)
       ToolButtonStopClick();
     ListViewStreamsClear();
   });
@@ -92,7 +101,6 @@ void TFormPlayer::ConnectLists()
     const int row = SelectedRow(ListViewStreams);
     if (row < 0)
       return;
-    LoopCounter = 0;
     PlayVideo(row, TVideoList::vlList);
   });
   // A video-list row that loses its selection forgets the marks made on it.
@@ -118,7 +126,7 @@ void TFormPlayer::ConnectLists()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("vil"));
     if (dialog.exec() == QDialog::Accepted)
-      SaveVideoList(dialog.selectedFiles().value(0));
+      SaveVideoList(dialog.selectedFiles().value(0), true);
   });
 
   // Selection playlist
@@ -135,7 +143,7 @@ void TFormPlayer::ConnectLists()
   connect(ListViewSelections->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     if (column != 0)
       return;
-    if (CurrentList == TVideoList::vlSegmentList)
+    if (Session->List() == TVideoList::vlSegmentList)
       ToolButtonStopClick();
     ClearSelections();
   });
@@ -143,7 +151,6 @@ void TFormPlayer::ConnectLists()
     const int row = SelectedRow(ListViewSelections);
     if (row < 0)
       return;
-    LoopCounter = 0;
     PlayVideo(row, TVideoList::vlSegmentList);
   });
   connect(ListViewSelections, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -196,7 +203,7 @@ void TFormPlayer::ConnectLists()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("vpl"));
     if (dialog.exec() == QDialog::Accepted)
-      SaveVideoPlayList(dialog.selectedFiles().value(0));
+      SaveVideoPlayList(dialog.selectedFiles().value(0), true);
   });
 
   for (QTreeWidget *list : {ListViewStreams, ListViewSelections})
@@ -215,14 +222,36 @@ void TFormPlayer::LoadVideoList(const QString &fileName)
 {
   QString error;
   const QStringList names = ReadVideoListFile(fileName, &error);
-  if (!error.isEmpty())
+  if (!error.isEmpty()) {
+    m_incompleteListFiles.insert(QFileInfo(fileName).absoluteFilePath());
     QMessageBox::warning(this, windowTitle(), QStringLiteral("The video list could not be read.\n\n%1: %2").arg(fileName, error));
+  }
+  // Names from a list file are kept even when their file is not there now.
   for (const QString &name : names)
-    AddFile(name);
+    if (!name.isEmpty())
+      ListViewStreams->addTopLevelItem(NewRow(name, *ImageListStreamIcons));
 }
 
-void TFormPlayer::SaveVideoList(const QString &fileName)
+bool TFormPlayer::KeepsListFile(const QString &fileName, bool explicitSave)
 {
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  if (!m_incompleteListFiles.contains(path))
+    return false;
+  if (!explicitSave)
+    return true;
+  // The operator saves over a file that was not read completely: its old
+  // content stays in a backup next to it.
+  const QString backup = path + QStringLiteral(".bak");
+  QFile::remove(backup);
+  QFile::copy(path, backup);
+  m_incompleteListFiles.remove(path);
+  return false;
+}
+
+void TFormPlayer::SaveVideoList(const QString &fileName, bool explicitSave)
+{
+  if (KeepsListFile(fileName, explicitSave))
+    return;
   QStringList names;
   for (int row = 0; row < ListViewStreams->topLevelItemCount(); ++row)
     names << ListViewStreams->topLevelItem(row)->text(0);
@@ -237,7 +266,7 @@ void TFormPlayer::ListViewStreamsClear()
   for (int row = 0; row < ListViewStreams->topLevelItemCount(); ++row) {
     QTreeWidgetItem *item = ListViewStreams->topLevelItem(row);
     // While the video list plays, the row of the open medium stays.
-    item->setSelected(CurrentList != TVideoList::vlList || item->text(0) != CurrentFileName);
+    item->setSelected(Session->List() != TVideoList::vlList || item->text(0) != Session->FileName());
   }
   DeleteSelectedRows(ListViewStreams);
 }
@@ -246,8 +275,6 @@ void TFormPlayer::ListViewStreamsClear()
 
 void TFormPlayer::AddFileToPlayList(const TPlayListItem &item)
 {
-  if (!IsListable(item.FileName))
-    return;
   QTreeWidgetItem *row = NewRow(item.FileName, *ImageListPlaylistIcons);
   const QStringList texts = SelectionRowTexts(item);
   for (int column = 0; column < texts.size(); ++column)
@@ -275,7 +302,8 @@ bool TFormPlayer::AddVideoFileToPlayList(const QString &fileName)
     }
   }
   TPlayListItem &item = PlayList.Add(fileName);
-  item.EndPosition = length + 1;
+  // A DVD outside a title has no length: its segment runs to the end.
+  item.EndPosition = QFileInfo(fileName).isFile() ? length + 1 : -1;
   AddFileToPlayList(item);
   return true;
 }
@@ -286,6 +314,8 @@ void TFormPlayer::LoadVideoPlayList(const QString &fileName)
     return;
   QString error;
   PlayList.LoadFromFile(fileName, &error);
+  if (!error.isEmpty())
+    m_incompleteListFiles.insert(QFileInfo(fileName).absoluteFilePath());
   SelectionsClearing = true;
   ListViewSelections->clear();
   SelectionsClearing = false;
@@ -297,8 +327,25 @@ void TFormPlayer::LoadVideoPlayList(const QString &fileName)
     QMessageBox::critical(this, windowTitle(), QStringLiteral("%1\n\n%2").arg(error, fileName));
 }
 
-void TFormPlayer::SaveVideoPlayList(const QString &fileName)
+void TFormPlayer::AppendVideoPlayList(const QString &fileName)
 {
+  TPlayList read;
+  QString error;
+  if (!read.LoadFromFile(fileName, &error))
+    error = QStringLiteral("The file does not exist.");
+  for (int i = 0; i < read.Count(); ++i) {
+    TPlayListItem &item = PlayList.Add(read.Item(i).FileName);
+    item = read.Item(i);
+    AddFileToPlayList(item);
+  }
+  if (!error.isEmpty())
+    QMessageBox::critical(this, windowTitle(), QStringLiteral("%1\n\n%2").arg(error, fileName));
+}
+
+void TFormPlayer::SaveVideoPlayList(const QString &fileName, bool explicitSave)
+{
+  if (KeepsListFile(fileName, explicitSave))
+    return;
   QString error;
   if (!PlayList.SaveToFile(fileName, &error))
     QMessageBox::warning(this, windowTitle(),
@@ -334,7 +381,6 @@ void TFormPlayer::PlaceLoopEditor()
             ListViewSelections->header()->sectionSize(LoopColumn), 2000000)));
   SpinEditSelectionLoop->show();
   SpinEditSelectionLoop->setValue(item->text(LoopColumn).toInt());
-  SpinEditSelectionLoop->setFocus();
 }
 
 void TFormPlayer::PlaceAspectEditor()
@@ -350,7 +396,6 @@ void TFormPlayer::PlaceAspectEditor()
             ListViewSelections->header()->sectionSize(AspectColumn), 2000000)));
   ComboBoxSelectionAspectRatio->show();
   ComboBoxSelectionAspectRatio->setCurrentIndex(ComboBoxSelectionAspectRatio->findText(item->text(AspectColumn)));
-  ComboBoxSelectionAspectRatio->setFocus();
 }
 
 // --- Dragging and dropping ----------------------------------------------------
@@ -407,10 +452,15 @@ bool TFormPlayer::ListDragEvent(QTreeWidget *list, QEvent *event)
     auto *drag = static_cast<QDragMoveEvent *>(event);
     // Rows come from the same list, or from the video list to the selections.
     const bool rows = drag->source() == list || (list == ListViewSelections && drag->source() == ListViewStreams);
-    if (rows || drag->mimeData()->hasUrls())
-      drag->acceptProposedAction();
-    else
+    // Always a copy, also with Shift held: the rows are moved here, in the
+    // list and its entries together; a move would make the dragging view
+    // delete its rows afterwards.
+    if (rows || drag->mimeData()->hasUrls()) {
+      drag->setDropAction(Qt::CopyAction);
+      drag->accept();
+    } else {
       drag->ignore();
+    }
     return true;
   }
   case QEvent::Drop: {
@@ -422,7 +472,8 @@ bool TFormPlayer::ListDragEvent(QTreeWidget *list, QEvent *event)
     } else {
       DropFiles(LocalFiles(drop->mimeData()), list == ListViewSelections);
     }
-    drop->acceptProposedAction();
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
     return true;
   }
   default:
@@ -438,18 +489,27 @@ void TFormPlayer::dropEvent(QDropEvent *event)
 
 // --- Start and end ------------------------------------------------------------
 
-void TFormPlayer::LoadListsAndArguments(const QStringList &arguments)
+void TFormPlayer::LoadListsAndArguments(const QStringList &arguments, bool play)
 {
   const QDir folder(SettingsFolder());
   LoadVideoList(folder.filePath(QLatin1String(VideoListFileName)));
   LoadVideoPlayList(folder.filePath(QLatin1String(VideoPlayListFileName)));
   // Rows keep full names, so that the saved list works from any folder.
+  // List files (opened from a file manager) are loaded as the menu loads
+  // them; everything else is a medium for the video list.
   QStringList names;
-  for (const QString &argument : arguments)
-    names << QFileInfo(argument).absoluteFilePath();
+  for (const QString &argument : arguments) {
+    const QString name = QFileInfo(argument).absoluteFilePath();
+    if (name.endsWith(QLatin1String(".vil"), Qt::CaseInsensitive))
+      LoadVideoList(name);
+    else if (name.endsWith(QLatin1String(".vpl"), Qt::CaseInsensitive))
+      AppendVideoPlayList(name);
+    else
+      names << name;
+  }
   for (const QString &name : names)
     AddFile(name);
-  if (names.size() < 2)
+  if (names.isEmpty() || (names.size() < 2 && !play))
     return;
   // Started from the event loop, once the settings dialog that PlayVideo
   // reads exists.
@@ -465,6 +525,6 @@ void TFormPlayer::LoadListsAndArguments(const QStringList &arguments)
 void TFormPlayer::SaveLists()
 {
   const QDir folder(SettingsFolder());
-  SaveVideoList(folder.filePath(QLatin1String(VideoListFileName)));
-  SaveVideoPlayList(folder.filePath(QLatin1String(VideoPlayListFileName)));
+  SaveVideoList(folder.filePath(QLatin1String(VideoListFileName)), false);
+  SaveVideoPlayList(folder.filePath(QLatin1String(VideoPlayListFileName)), false);
 }

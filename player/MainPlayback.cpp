@@ -9,7 +9,6 @@
 #include "SecondaryDisplay.h"
 #include "Settings.h"
 #include "TrackBar.h"
-#include "VideoWindows.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -32,24 +31,6 @@ namespace {
 // more formats.
 const char MissingCodecsHelp[] = "https://www.quarnel.com/lumivista/README.md#missing-codecs";
 
-const char16_t *Utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
-
-// The library calls this on the main thread, inside its event handling:
-// the next medium is opened later, from the main window's event queue.
-void PlaybackSyncCallback(ChannelHandle handle, uint32_t type, uint32_t, uintptr_t user)
-{
-  if (type != ZELVO_SYNC_END)
-    return;
-  auto *player = reinterpret_cast<TFormPlayer *>(user);
-  QMetaObject::invokeMethod(
-      player,
-      [player, handle] {
-        if (handle == player->CurrentChannel)
-          player->PlayNextVideo();
-      },
-      Qt::QueuedConnection);
-}
-
 } // namespace
 
 void TFormPlayer::ConnectPlayback()
@@ -59,99 +40,87 @@ void TFormPlayer::ConnectPlayback()
   connect(ToolButtonStop, &QToolButton::clicked, this, &TFormPlayer::ToolButtonStopClick);
   connect(TimerStatus, &QTimer::timeout, this, &TFormPlayer::TimerStatusTimer);
   connect(TimerSubAdvance, &QTimer::timeout, this, &TFormPlayer::TimerSubAdvanceTimer);
+  connect(Session.get(), &PlaybackSession::MediumChanged, this, [this] {
+    const bool dvd = Session->IsDvd();
+    Navigation1->menuAction()->setVisible(false);
+    if (dvd)
+      SetTitlesInfo();
+    if (FormSecondaryViewer)
+      FormSecondaryViewer->SetDvdMenu(dvd);
+  });
   TimerSubAdvance->setTimerType(Qt::PreciseTimer);
   TimerSubAdvance->start();
 }
 
-bool TFormPlayer::LoopAtEnd() const { return FormSettings && FormSettings->RadioButtonLoop->isChecked(); }
-
-void TFormPlayer::PlayVideo(int index, TVideoList list)
+void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
 {
   const BusyCursor busy;
   QList<QRect> monitors;
   for (const QScreen *screen : QGuiApplication::screens())
     monitors << screen->geometry();
-  const int monitor = ChooseSecondaryMonitor(monitors, QCursor::pos(),
-                                             FormSettings ? FormSettings->ComboBoxDisplay->currentIndex() : 0);
+  const int monitor = ChooseSecondaryMonitor(monitors, QCursor::pos(), FormSettings ? FormSettings->Values().DisplayUse : 0);
   TFormSecondaryViewer &viewer = SecondaryViewer();
   viewer.ShowOnMonitor(monitor >= 0 ? monitors[monitor] : QRect(0, 0, 640, 480));
-  ToolButtonBlankClick();
+  // The operator's window stays the one that takes the keys.
   activateWindow();
-  setFocus();
 
   QString fileName;
+  const TPlayListItem *entry = nullptr;
   if (list == TVideoList::vlList) {
     if (index < 0 || index >= ListViewStreams->topLevelItemCount())
       return;
     fileName = ListViewStreams->topLevelItem(index)->text(0);
   } else {
-    if (index < 0 || index >= ListViewSelections->topLevelItemCount() || !PlayList.IsValidIndex(index))
+    if (!PlayList.IsValidIndex(index))
       return;
-    fileName = PlayList.Item(index).FileName;
+    entry = &PlayList.Item(index);
+    fileName = entry->FileName;
   }
-  CurrentList = list;
 
-  if (fileName != CurrentFileName) {
-    if (CurrentChannel != 0) {
-      Zelvo_StreamFree(CurrentChannel);
-      CurrentChannel = 0;
-      CurrentFileName.clear();
-      Navigation1->menuAction()->setVisible(false);
-      IsDVD = false;
-    }
+  if (fileName != Session->FileName()) {
     const ZelvoWindow secondary = ZelvoWindow(viewer.winId());
-    if (QFileInfo(fileName).isFile()) {
-      CurrentChannel = Zelvo_StreamCreateFile(Utf16(fileName), 0, secondary, ZELVO_UNICODE);
-    } else {
-      CurrentChannel = Zelvo_StreamCreateDVD(Utf16(fileName), secondary, ZELVO_UNICODE);
-      IsDVD = true;
-      // A DVD that did not open gets no "Navigation": its commands would
-      // have no disc to act on.
-      if (CurrentChannel != 0)
-        SetTitlesInfo();
-    }
-    viewer.SetDvdMenu(IsDVD && CurrentChannel != 0);
-    if (CurrentChannel == 0) {
-      IsDVD = false;
+    if (!Session->Open(fileName, secondary)) {
       ShowOpenError(fileName);
       return;
     }
-    SetVideoWindow(CurrentChannel, ZELVO_MAIN_WINDOW, secondary);
+    Zelvo_ChannelSetWindow(Session->Channel(), ZELVO_MAIN_WINDOW, secondary);
     // Without the panel's window the picture still shows on the secondary
     // display.
-    PanelWindowId = AddVideoWindow(CurrentChannel, ZelvoWindow(PanelVideo->winId()));
-    TrackBarVideoPlaybackPosition->setMaximum(int(std::lround(Zelvo_ChannelGetLength(CurrentChannel, ZELVO_POS_FRAMES))));
-    TrackBarVideoPlaybackPosition->setEnabled(true);
-    SegmentEnd = -1;
+    PanelWindowId = Zelvo_ChannelAddWindow(Session->Channel(), ZelvoWindow(PanelVideo->winId()));
+    TrackBarVideoPlaybackPosition->setMaximum(int(std::lround(Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_FRAMES))));
   }
+  // The library's video window is new or moved: the cover goes back on top.
+  ToolButtonBlankClick();
+  // With one monitor the picture covers this window: say how to get back.
+  if (viewer.geometry().contains(frameGeometry().center()))
+    viewer.ShowHint(QStringLiteral("The picture fills this screen. Press Esc to pause it and return to Lumivista."));
 
-  const TPlayListItem *entry = list == TVideoList::vlSegmentList ? &PlayList.Item(index) : nullptr;
   if (entry && entry->AspectRatio > 0 && entry->AspectRatio <= AspectModeCount)
     ResizeVideoDisplays(TAspectMode(entry->AspectRatio - 1));
   else
     AdjustAspectRatio(false);
-  if (entry) {
-    SegmentEnd = entry->EndPosition;
-    Zelvo_ChannelSetPosition(CurrentChannel, double(entry->StartPosition), ZELVO_POS_MILLISECONDS);
-  } else {
-    Zelvo_ChannelSetPosition(CurrentChannel, 0.0, ZELVO_POS_MILLISECONDS);
-    SegmentEnd = -1;
-  }
-  Zelvo_ChannelPlay(CurrentChannel);
+  Session->Start(list, index, entry ? entry->StartPosition : 0, entry ? entry->EndPosition : -1, loopCounter);
   TimerStatus->start();
   TrackBarVideoPlaybackPosition->setEnabled(true);
-  LabelLengthValue->setText(FormatTime(std::llround(Zelvo_ChannelGetLength(CurrentChannel, ZELVO_POS_MILLISECONDS))));
+  LabelLengthValue->setText(FormatTime(std::llround(Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_MILLISECONDS))));
   LabelLengthValue->adjustSize();
   ToolButtonMuteClick();
   RebuildFiltersMenu();
-  Zelvo_ChannelCallBackSync(CurrentChannel, PlaybackSyncCallback, reinterpret_cast<uintptr_t>(this));
-  CurrentFileName = fileName;
-  CurrentIndex = index;
 
-  ListViewStreams->clearSelection();
-  ListViewSelections->clearSelection();
+  // Selecting the row moves no focus: keys stay where the operator left them.
   QTreeWidget *source = list == TVideoList::vlList ? ListViewStreams : ListViewSelections;
-  source->topLevelItem(index)->setSelected(true);
+  QTreeWidget *other = list == TVideoList::vlList ? ListViewSelections : ListViewStreams;
+  other->clearSelection();
+  if (SelectedRow(source) != index) {
+    source->clearSelection();
+    source->topLevelItem(index)->setSelected(true);
+  }
+}
+
+void TFormPlayer::FollowStep(const NextStep &step)
+{
+  if (step.Kind == NextStep::PlayEntry)
+    PlayVideo(step.Index, step.List, step.LoopCounter);
 }
 
 void TFormPlayer::ShowOpenError(const QString &fileName)
@@ -171,66 +140,34 @@ void TFormPlayer::ShowOpenError(const QString &fileName)
 
 void TFormPlayer::PlayNextVideo()
 {
-  PlaybackState state;
-  state.CurrentList = CurrentList;
-  state.HasChannel = CurrentChannel != 0;
-  state.VideoRows = ListViewStreams->topLevelItemCount();
-  for (int row = 0; row < state.VideoRows; ++row)
-    if (ListViewStreams->topLevelItem(row)->text(0) == CurrentFileName) {
-      state.OpenVideoRow = row;
-      break;
-    }
-  state.SelectionRows = ListViewSelections->topLevelItemCount();
-  state.CurrentIndex = CurrentIndex;
-  state.LoopCounter = LoopCounter;
-  const int entry = PlayList.IsValidIndex(CurrentIndex) ? CurrentIndex : 0;
-  state.EntryLoop = PlayList.IsValidIndex(entry) ? PlayList.Item(entry).Loop : 0;
-  state.LoopAtEnd = LoopAtEnd();
-
-  const NextStep step = DecideNextStep(state);
-  switch (step.Kind) {
-  case NextStep::Nothing:
-    break;
-  case NextStep::StopChannel:
-    Zelvo_ChannelStop(CurrentChannel);
-    break;
-  case NextStep::RestartMedium:
-    Zelvo_ChannelStop(CurrentChannel);
-    Zelvo_ChannelSetPosition(CurrentChannel, 0.0, ZELVO_POS_FRAMES);
-    ToolButtonPlayClick();
-    break;
-  case NextStep::PlayEntry:
-    LoopCounter = step.LoopCounter;
-    PlayVideo(step.Index, step.List);
-    break;
-  }
+  FollowStep(Session->Advance());
 }
 
 void TFormPlayer::TimerSubAdvanceTimer()
 {
-  if (SegmentEnd != -1 && Zelvo_ChannelGetPosition(CurrentChannel, ZELVO_POS_MILLISECONDS) >= double(SegmentEnd))
-    PlayNextVideo();
+  FollowStep(Session->Tick());
 }
 
 void TFormPlayer::TimerStatusTimer()
 {
   TrackBar *bar = TrackBarVideoPlaybackPosition;
-  if (IsDVD) {
+  const ChannelHandle channel = Session->Channel();
+  if (Session->IsDvd()) {
     // The products wrap in 32 bits as the disc's own counters do.
-    uint32_t total = uint32_t(Zelvo_DVDGetProperty(CurrentChannel, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH));
+    uint32_t total = uint32_t(Zelvo_DVDGetProperty(channel, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH));
     if (total > 172800)
       total = 0;
     LabelLengthValue->setText(FormatTime(uint32_t(total * 1000u)));
     bar->Tag = 1;
     bar->setMaximum(int(total));
-    const uint32_t current = uint32_t(Zelvo_DVDGetProperty(CurrentChannel, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME));
+    const uint32_t current = uint32_t(Zelvo_DVDGetProperty(channel, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME));
     LabelPlaybackPositionValue->setText(FormatTime(uint32_t(current * 1000u)));
     bar->setValue(int(current));
   } else {
     LabelPlaybackPositionValue->setText(
-        FormatTime(std::llround(Zelvo_ChannelGetPosition(CurrentChannel, ZELVO_POS_MILLISECONDS))));
+        FormatTime(std::llround(Zelvo_ChannelGetPosition(channel, ZELVO_POS_MILLISECONDS))));
     bar->Tag = 1;
-    bar->setValue(int(std::lround(Zelvo_ChannelGetPosition(CurrentChannel, ZELVO_POS_FRAMES))));
+    bar->setValue(int(std::lround(Zelvo_ChannelGetPosition(channel, ZELVO_POS_FRAMES))));
   }
   bar->Tag = 0;
   LabelPlaybackPositionValue->adjustSize();
@@ -239,38 +176,30 @@ void TFormPlayer::TimerStatusTimer()
 
 void TFormPlayer::ToolButtonPlayClick()
 {
-  if (CurrentChannel != 0) {
-    if (Zelvo_ChannelPlay(CurrentChannel) != 0)
-      TimerStatus->start();
+  if (Session->Channel() != 0) {
+    TimerStatus->start();
+    FollowStep(Session->Resume());
   } else if (ListViewSelections->topLevelItemCount() > 0) {
-    LoopCounter = 0;
     PlayVideo(std::max(SelectedRow(ListViewSelections), 0), TVideoList::vlSegmentList);
   } else if (ListViewStreams->topLevelItemCount() > 0) {
-    PlayVideo(0, TVideoList::vlList);
+    PlayVideo(std::max(SelectedRow(ListViewStreams), 0), TVideoList::vlList);
   }
 }
 
 void TFormPlayer::ToolButtonPauseClick()
 {
-  if (CurrentChannel == 0)
+  const ChannelHandle channel = Session->Channel();
+  if (channel == 0)
     return;
-  if (Zelvo_ChannelGetState(CurrentChannel) == ZELVO_STATE_PAUSED)
-    Zelvo_ChannelPlay(CurrentChannel);
+  if (Zelvo_ChannelGetState(channel) == ZELVO_STATE_PAUSED)
+    Zelvo_ChannelPlay(channel);
   else
-    Zelvo_ChannelPause(CurrentChannel);
+    Zelvo_ChannelPause(channel);
 }
 
 void TFormPlayer::ToolButtonStopClick()
 {
-  if (CurrentChannel == 0)
-    return;
-  Zelvo_StreamFree(CurrentChannel);
-  CurrentChannel = 0;
-  Navigation1->menuAction()->setVisible(false);
-  IsDVD = false;
-  if (FormSecondaryViewer)
-    FormSecondaryViewer->SetDvdMenu(false);
-  CurrentFileName.clear();
+  Session->Close();
   for (QLabel *label : {LabelLengthValue, LabelPlaybackPositionValue}) {
     label->setText(FormatTime(0));
     label->adjustSize();

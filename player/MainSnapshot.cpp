@@ -19,15 +19,15 @@ void TFormPlayer::ConnectSnapshotFilters()
 
 void TFormPlayer::CaptureCurrentVideoFrame1Click()
 {
-  if (CurrentChannel == 0)
+  if (Session->Channel() == 0)
     return;
-  const QImage picture = CaptureChannelImage(CurrentChannel);
+  const QImage picture = CaptureChannelImage(Session->Channel());
   if (picture.isNull()) {
     QMessageBox::information(this, windowTitle(), QStringLiteral("There is no video frame to capture."));
     return;
   }
   const QString fileName =
-      QFileDialog::getSaveFileName(this, QString(), ProposedSnapshotName(CurrentFileName, LabelPlaybackPositionValue->text()),
+      QFileDialog::getSaveFileName(this, QString(), ProposedSnapshotName(Session->FileName(), LabelPlaybackPositionValue->text()),
                                    QStringLiteral("Bitmap Files (*.bmp)"));
   if (fileName.isEmpty())
     return;
@@ -39,13 +39,13 @@ void TFormPlayer::CaptureCurrentVideoFrame1Click()
 void TFormPlayer::RebuildFiltersMenu()
 {
   Filters1->clear();
-  const std::vector<FilterEntry> filters = ConnectedFilters(CurrentChannel);
+  const std::vector<FilterEntry> filters = ConnectedFilters(Session->Channel());
   for (size_t index = 0; index < filters.size(); ++index) {
     QAction *item = Filters1->addAction(filters[index].Name);
     item->setEnabled(filters[index].HasPages);
     // The item's position is the filter's index in the library's order.
     connect(item, &QAction::triggered, this, [this, index] {
-      Zelvo_ShowFilterPropertyPage(CurrentChannel, int32_t(index), ZelvoWindow(winId()));
+      Zelvo_ShowFilterPropertyPage(Session->Channel(), int32_t(index), ZelvoWindow(winId()));
     });
   }
 }

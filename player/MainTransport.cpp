@@ -7,7 +7,7 @@
 #include "Settings.h"
 #include "TrackBar.h"
 #include "VideoRect.h"
-#include "VideoWindows.h"
+#include "SettingsModel.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -36,30 +36,30 @@ void TFormPlayer::ConnectTransport()
 
 void TFormPlayer::ToolButtonRewindClick()
 {
-  const double position = Zelvo_ChannelGetPosition(CurrentChannel, ZELVO_POS_SECONDS);
-  Zelvo_ChannelSetPosition(CurrentChannel, RewindPosition(position, FormSettings->SpinEditForwardRewindSeconds->value()),
+  const double position = Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_SECONDS);
+  Zelvo_ChannelSetPosition(Session->Channel(), RewindPosition(position, FormSettings->Values().ForwardRewindSeconds),
                            ZELVO_POS_SECONDS);
 }
 
 void TFormPlayer::ToolButtonForwardClick()
 {
-  const double position = Zelvo_ChannelGetPosition(CurrentChannel, ZELVO_POS_SECONDS);
-  const double length = Zelvo_ChannelGetLength(CurrentChannel, ZELVO_POS_SECONDS);
-  Zelvo_ChannelSetPosition(CurrentChannel,
-                           ForwardPosition(position, FormSettings->SpinEditForwardRewindSeconds->value(), length),
+  const double position = Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_SECONDS);
+  const double length = Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_SECONDS);
+  Zelvo_ChannelSetPosition(Session->Channel(),
+                           ForwardPosition(position, FormSettings->Values().ForwardRewindSeconds, length),
                            ZELVO_POS_SECONDS);
 }
 
 void TFormPlayer::StepFrames(int frames)
 {
-  if (IsDVD) {
+  if (Session->IsDvd()) {
     // A disc is stepped by whole seconds.
-    const int32_t time = Zelvo_DVDGetProperty(CurrentChannel, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME);
-    Zelvo_DVDSetProperty(CurrentChannel, ZELVO_DVD_PLAY_AT_TIME, uint32_t(std::max(time + frames, 0)));
+    const int32_t time = Zelvo_DVDGetProperty(Session->Channel(), ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME);
+    Zelvo_DVDSetProperty(Session->Channel(), ZELVO_DVD_PLAY_AT_TIME, uint32_t(std::max(time + frames, 0)));
     return;
   }
-  const double frame = Zelvo_ChannelGetPosition(CurrentChannel, ZELVO_POS_FRAMES);
-  Zelvo_ChannelSetPosition(CurrentChannel, frame + frames, ZELVO_POS_FRAMES);
+  const double frame = Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_FRAMES);
+  Zelvo_ChannelSetPosition(Session->Channel(), frame + frames, ZELVO_POS_FRAMES);
 }
 
 void TFormPlayer::TrackBarVideoPlaybackPositionChange()
@@ -67,29 +67,29 @@ void TFormPlayer::TrackBarVideoPlaybackPositionChange()
   if (TrackBarVideoPlaybackPosition->Tag != 0)
     return;
   const int position = TrackBarVideoPlaybackPosition->value();
-  if (IsDVD)
-    Zelvo_DVDSetProperty(CurrentChannel, ZELVO_DVD_PLAY_AT_TIME, uint32_t(position));
+  if (Session->IsDvd())
+    Zelvo_DVDSetProperty(Session->Channel(), ZELVO_DVD_PLAY_AT_TIME, uint32_t(position));
   else
-    Zelvo_ChannelSetPosition(CurrentChannel, position, ZELVO_POS_FRAMES);
+    Zelvo_ChannelSetPosition(Session->Channel(), position, ZELVO_POS_FRAMES);
 }
 
 void TFormPlayer::TrackBarVolumeChange()
 {
   TrackBarVolume->SetSelStart(TrackBarVolume->value());
   if (!ToolButtonMute->isChecked())
-    Zelvo_ChannelSetAttribute(CurrentChannel, ZELVO_ATTRIB_VOLUME, float(TrackBarVolume->value()));
+    Zelvo_ChannelSetAttribute(Session->Channel(), ZELVO_ATTRIB_VOLUME, float(TrackBarVolume->value()));
 }
 
 void TFormPlayer::ButtonMarkStartClick()
 {
   TrackBarVideoPlaybackPosition->SetSelStart(TrackBarVideoPlaybackPosition->value());
-  MarkStart = std::llround(Zelvo_ChannelGetPosition(CurrentChannel, ZELVO_POS_MILLISECONDS));
+  MarkStart = std::llround(Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_MILLISECONDS));
 }
 
 void TFormPlayer::ButtonMarkEndClick()
 {
   TrackBarVideoPlaybackPosition->SetSelEnd(TrackBarVideoPlaybackPosition->value());
-  MarkEnd = std::llround(Zelvo_ChannelGetPosition(CurrentChannel, ZELVO_POS_MILLISECONDS));
+  MarkEnd = std::llround(Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_MILLISECONDS));
 }
 
 void TFormPlayer::ButtonAddSelectionClick()
@@ -106,26 +106,29 @@ void TFormPlayer::ButtonAddSelectionClick()
 
 void TFormPlayer::ResizeVideoDisplays(TAspectMode mode)
 {
-  if (CurrentChannel == 0)
+  if (Session->Channel() == 0)
     return;
   ZelvoChannelInfo info;
-  Zelvo_ChannelGetInfo(CurrentChannel, &info);
-  const auto place = [&](uint32_t windowId, QSize window) {
+  Zelvo_ChannelGetInfo(Session->Channel(), &info);
+  const auto place = [&](uint32_t windowId, QSize window, VideoRect &placed) {
     if (const std::optional<VideoRect> r =
-            ComputeVideoRect(info.video_width, info.video_height, window.width(), window.height(), mode))
-      ResizeVideoWindow(CurrentChannel, windowId, r->Left, r->Top, r->Width, r->Height);
+            ComputeVideoRect(info.video_width, info.video_height, window.width(), window.height(), mode)) {
+      placed = *r;
+      const std::array<int, 4> v = RendererRectangle(*r, RendererConfigValue(m_rendererIndex));
+      Zelvo_ChannelResizeWindow(Session->Channel(), windowId, v[0], v[1], v[2], v[3]);
+    }
   };
   // Id 0 would be the secondary display: the panel has none when adding it failed.
   if (PanelWindowId != 0)
-    place(PanelWindowId, PanelVideo->size());
+    place(PanelWindowId, PanelVideo->size(), m_panelPicture);
   if (FormSecondaryViewer)
-    place(ZELVO_MAIN_WINDOW, FormSecondaryViewer->size());
+    place(ZELVO_MAIN_WINDOW, FormSecondaryViewer->size(), m_secondaryPicture);
 }
 
 void TFormPlayer::AdjustAspectRatio(bool useSubsRatio)
 {
-  if (useSubsRatio && CurrentList == TVideoList::vlSegmentList && PlayList.IsValidIndex(CurrentIndex)) {
-    const int aspect = PlayList.Item(CurrentIndex).AspectRatio;
+  if (useSubsRatio && Session->List() == TVideoList::vlSegmentList && PlayList.IsValidIndex(Session->Index())) {
+    const int aspect = PlayList.Item(Session->Index()).AspectRatio;
     if (aspect > 0 && aspect <= AspectModeCount) {
       ResizeVideoDisplays(TAspectMode(aspect - 1));
       return;

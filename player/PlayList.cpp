@@ -75,8 +75,6 @@ bool TPlayList::LoadFromFile(const QString &fileName, QString *error)
   file.SetSectionNameCase(Qt::CaseSensitive);
   for (const QString &section : file.SectionNames()) {
     const QStringList lines = file.SectionLines(section);
-    if (!QFileInfo(section).isFile())
-      continue;
     for (int group = 0; group + KeysPerEntry <= lines.size(); group += KeysPerEntry) {
       int64_t values[KeysPerEntry];
       for (int i = 0; i < KeysPerEntry; ++i) {

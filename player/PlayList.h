@@ -36,10 +36,11 @@ public:
   bool IsValidIndex(int index) const { return index >= 0 && index < Count(); }
 
   // Replaces the entries by those of a ".vpl" file. False (and an empty
-  // list) when the file does not exist. Entries of files that no longer
-  // exist, and of folders, are left out. A value that is not a decimal
-  // integer stops the reading: the entries read before it stay and *error
-  // says what was wrong; *error also reports a file that cannot be read.
+  // list) when the file does not exist. Every entry is kept, also of files
+  // that are not there now (a drive not mounted yet) and of DVD folders. A
+  // value that is not a decimal integer stops the reading: the entries read
+  // before it stay and *error says what was wrong; *error also reports a
+  // file that cannot be read.
   bool LoadFromFile(const QString &fileName, QString *error);
   // Writes the entries as a ".vpl" file, replacing the old one in one step;
   // an empty list removes the file. False with *error when it cannot be

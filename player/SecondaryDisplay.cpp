@@ -3,6 +3,8 @@
 #include "zelvo.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -58,6 +60,27 @@ TFormSecondaryViewer::TFormSecondaryViewer()
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PanelBlank);
+
+  // Its own X11 window too, above the library's video window.
+  LabelHint = new QLabel(this);
+  LabelHint->setObjectName(QStringLiteral("LabelHint"));
+  LabelHint->setAttribute(Qt::WA_NativeWindow);
+  LabelHint->setStyleSheet(QStringLiteral("background: #202020; color: white; padding: 8px;"));
+  LabelHint->hide();
+  m_hintTimer = new QTimer(this);
+  m_hintTimer->setSingleShot(true);
+  m_hintTimer->setInterval(6000);
+  connect(m_hintTimer, &QTimer::timeout, LabelHint, &QWidget::hide);
+}
+
+void TFormSecondaryViewer::ShowHint(const QString &text)
+{
+  LabelHint->setText(text);
+  LabelHint->adjustSize();
+  LabelHint->move((width() - LabelHint->width()) / 2, height() / 20);
+  LabelHint->show();
+  LabelHint->raise();
+  m_hintTimer->start();
 }
 
 void TFormSecondaryViewer::ShowOnMonitor(const QRect &bounds)

@@ -19,6 +19,9 @@ struct DvdMenuAction {
 // highlight. Other keys send nothing.
 std::optional<DvdMenuAction> DvdMenuActionForKey(int qtKey);
 
+class QLabel;
+class QTimer;
+
 class TFormSecondaryViewer : public QWidget {
   Q_OBJECT
 public:
@@ -26,10 +29,15 @@ public:
 
   // Black cover over the picture, shown by the main window's Blank button.
   QWidget *PanelBlank;
+  // A line over the picture that says how to get back to the operator's
+  // window, when the picture covers it (one monitor).
+  QLabel *LabelHint;
 
   // Covers the monitor with these bounds completely and shows the window.
   void ShowOnMonitor(const QRect &bounds);
   void SetBlank(bool blank);
+  // Shows LabelHint with `text` on top of the picture for a few seconds.
+  void ShowHint(const QString &text);
   // Whether keys and mouse actions go to a DVD menu: only while the open
   // medium is a DVD.
   void SetDvdMenu(bool active);
@@ -52,4 +60,5 @@ protected:
 
 private:
   bool m_dvdMenu = false;
+  QTimer *m_hintTimer;
 };

@@ -128,7 +128,7 @@ TFormSettings::TFormSettings(QWidget *parent)
 void TFormSettings::LoadAvailableThemes()
 {
   ComboBoxTheme->clear();
-  ComboBoxTheme->addItems(AvailableThemes(QCoreApplication::applicationDirPath()));
+  ComboBoxTheme->addItems(AvailableThemes(ThemeFolder()));
 }
 
 void TFormSettings::PopulateAvailableDisplays()
@@ -179,15 +179,19 @@ void TFormSettings::ApplyValues(const SettingsDialogValues &v)
 void TFormSettings::LoadSettings()
 {
   QString error;
-  ApplyValues(ReadSettingsDialogValues(ReadSettingsFile(&error)));
+  m_values = ReadSettingsDialogValues(ReadSettingsFile(&error));
+  ApplyValues(m_values);
 }
 
 bool TFormSettings::SaveSettings()
 {
   const SettingsDialogValues values = ControlValues();
   QString error;
-  if (UpdateSettingsFile([&](ProfileFile &file) { WriteSettingsDialogValues(file, values); }, &error))
+  if (UpdateSettingsFile([&](ProfileFile &file) { WriteSettingsDialogValues(file, values); }, &error)) {
+    m_values = values;
+    emit ValuesChanged();
     return true;
+  }
   QMessageBox::warning(this, windowTitle(), QStringLiteral("The settings could not be saved.\n\n") + error);
   return false;
 }

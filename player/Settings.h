@@ -1,7 +1,7 @@
 // The settings dialog: secondary display, video renderer, rewind step,
 // icon theme, splash screen and what happens when playback reaches the end.
-// The rest of the program reads its controls directly; the file is written
-// by OK only.
+// The rest of the program reads the stored values (Values()), never the
+// controls being edited; the file is written by OK only.
 #pragma once
 
 #include "SettingsModel.h"
@@ -40,7 +40,12 @@ public:
   // when it cannot be written.
   bool SaveSettings();
 
+  // The values in force: those read from the file, or saved by OK.
+  const SettingsDialogValues &Values() const { return m_values; }
+
 signals:
+  // The values in force changed (OK).
+  void ValuesChanged();
   // The operator picked a theme: the main window shows it at once.
   void ThemeSelected(const QString &themeFileName);
 
@@ -56,4 +61,6 @@ protected:
 private:
   SettingsDialogValues ControlValues() const;
   void ApplyValues(const SettingsDialogValues &values);
+
+  SettingsDialogValues m_values;
 };

@@ -1,5 +1,7 @@
 #include "VideoRect.h"
 
+#include "zelvo.h"
+
 #include <cmath>
 
 namespace {
@@ -63,4 +65,26 @@ double ForwardPosition(double position, int step, double length)
 {
   const double target = position + step;
   return target > length ? length - 1 : target;
+}
+
+std::array<int, 4> RendererRectangle(const VideoRect &rect, uint32_t rendererKind)
+{
+  switch (rendererKind) {
+  case ZELVO_RENDERER_VMR7_WINDOWLESS:
+  case ZELVO_RENDERER_VMR9_WINDOWLESS:
+  case ZELVO_RENDERER_EVR:
+    return {rect.Left, rect.Top, rect.Left + rect.Width, rect.Top + rect.Height};
+  default:
+    return {rect.Left, rect.Top, rect.Width, rect.Height};
+  }
+}
+
+std::array<int, 2> MapBetweenPictures(int x, int y, const VideoRect &from, const VideoRect &to)
+{
+  if (from.Width <= 0 || from.Height <= 0)
+    return {x, y};
+  const auto map = [](int v, int fromStart, int fromSize, int toStart, int toSize) {
+    return toStart + int(std::lround((v - fromStart) * double(toSize) / fromSize));
+  };
+  return {map(x, from.Left, from.Width, to.Left, to.Width), map(y, from.Top, from.Height, to.Top, to.Height)};
 }

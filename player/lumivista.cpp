@@ -1,4 +1,5 @@
 // LumivistaApp: the operator's player.
+#include "CommandLine.h"
 #include "DPIFunctions.h"
 #include "FormAboutDefs.h"
 #include "FreeImageBinding.h"
@@ -11,6 +12,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -25,11 +27,17 @@ int main(int argc, char **argv)
   const unsigned char *icon = ProgramResource("MAINICON", &size);
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage::fromData(icon, int(size), "PNG"))));
 
+  const CommandLine commandLine = ParseCommandLine(QApplication::arguments());
+  if (commandLine.ExitCode >= 0) {
+    fputs(qPrintable(commandLine.Message), commandLine.ExitCode == 0 ? stdout : stderr);
+    return commandLine.ExitCode;
+  }
+
   SetScreenDPI(DetectScreenDPI(*QGuiApplication::primaryScreen()));
   FreeImageLibrary().Load();
   int result = 0;
   {
-    TFormPlayer FormPlayer(nullptr, QApplication::arguments().mid(1));
+    TFormPlayer FormPlayer(nullptr, commandLine.Files, commandLine.Play);
     const TerminationSignals termination([&FormPlayer] { FormPlayer.Exit1Click(); });
     FormPlayer.show();
     FormPlayer.activateWindow();

@@ -2,16 +2,14 @@
 // where the media are, and answering the player's message boxes.
 #pragma once
 
+#include "TestMedia.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
-inline QString MediaFile(const char *name)
-{
-  return QDir(qEnvironmentVariable("ZELVO_TEST_MEDIA")).filePath(QLatin1String(name));
-}
 
 // Answers the next message box with `button` and keeps its text.
 inline void AnswerNextMessage(QString *text, QMessageBox::StandardButton button)
@@ -23,3 +21,4 @@ inline void AnswerNextMessage(QString *text, QMessageBox::StandardButton button)
     }
   });
 }
+

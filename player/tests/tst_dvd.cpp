@@ -25,7 +25,7 @@ QString Disc() { return MediaFile("dvd_menus"); }
 
 uint32_t PlayTime(const TFormPlayer &p)
 {
-  return uint32_t(Zelvo_DVDGetProperty(p.CurrentChannel, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME));
+  return uint32_t(Zelvo_DVDGetProperty(p.Session->Channel(), ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME));
 }
 
 QString Length(uint32_t seconds) { return FormatTime(int64_t(seconds) * 1000); }
@@ -52,11 +52,11 @@ private:
     m_player->PlayVideo(0, TVideoList::vlList);
     return *m_player;
   }
-  // Opens the menu of title `title` the way the operator does and waits
-  // until the title plays from its start.
+  // Clicks "Chapter 1" of title `title` the way the operator does and
+  // waits until the title plays from its start.
   void PlayTitleFromMenu(TFormPlayer &p, int title, uint32_t length)
   {
-    emit p.Titles1->actions()[title - 1]->menu()->aboutToShow();
+    p.Titles1->actions()[title - 1]->menu()->actions()[0]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(p.LabelLengthValue->text(), Length(length), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(PlayTime(p) < 1, 3000);
   }
@@ -69,7 +69,7 @@ void TestDvd::initTestCase()
     QSKIP("no generated DVD (ZELVO_TEST_MEDIA/dvd_menus)");
   QFile settings(SettingsFileName());
   QVERIFY(settings.open(QIODevice::WriteOnly));
-  settings.write("[Settings]\nDisable splash screen=1\n");
+  settings.write("[Options]\nDisableSplashScreen=1\n");
 }
 
 void TestDvd::cleanup() { m_player.reset(); }
@@ -77,8 +77,8 @@ void TestDvd::cleanup() { m_player.reset(); }
 void TestDvd::titlesMenuListsTitlesAndPlaysChapters()
 {
   TFormPlayer &p = StartDisc();
-  QVERIFY(p.CurrentChannel != 0);
-  QVERIFY(p.IsDVD);
+  QVERIFY(p.Session->Channel() != 0);
+  QVERIFY(p.Session->IsDvd());
   QVERIFY(p.Navigation1->menuAction()->isVisible());
   QStringList titles;
   for (const QAction *title : p.Titles1->actions()) {
@@ -93,9 +93,16 @@ void TestDvd::titlesMenuListsTitlesAndPlaysChapters()
                                 QStringLiteral("Title 3: Chapter 1, Chapter 2")}));
 
   // "Chapter 2" of a title jumps 3 seconds into it, well before the title
-  // itself gets there.
+  // itself gets there. Only a click plays: passing over a title's submenu
+  // leaves the title that plays as it is.
   for (const auto &[title, length] : {std::pair{1, 9u}, std::pair{3, 6u}}) {
     PlayTitleFromMenu(p, title, length);
+    const QString playing = p.LabelLengthValue->text();
+    for (QAction *other : p.Titles1->actions())
+      emit other->menu()->aboutToShow();
+    QTest::qWait(1000);
+    QCOMPARE(p.LabelLengthValue->text(), playing);
+    QVERIFY(PlayTime(p) >= 1);
     QElapsedTimer clock;
     clock.start();
     p.Titles1->actions()[title - 1]->menu()->actions()[1]->trigger();
@@ -106,8 +113,8 @@ void TestDvd::titlesMenuListsTitlesAndPlaysChapters()
   // Opening a file after the DVD puts the DVD menu away.
   p.AddFile(MediaFile("clip.mp4"));
   p.PlayVideo(1, TVideoList::vlList);
-  QVERIFY(p.CurrentChannel != 0);
-  QVERIFY(!p.IsDVD);
+  QVERIFY(p.Session->Channel() != 0);
+  QVERIFY(!p.Session->IsDvd());
   QVERIFY(!p.Navigation1->menuAction()->isVisible());
 }
 
@@ -145,22 +152,20 @@ void TestDvd::locationsThatAreNoDvdShowTheOpenError()
   p.PlayVideo(0, TVideoList::vlList);
   QVERIFY(clock.elapsed() < 5000);
   QVERIFY2(text.startsWith(QStringLiteral("Error opening file:\r\n") + folder + QStringLiteral("\r\n")), qPrintable(text));
-  QCOMPARE(p.CurrentChannel, 0u);
-  QVERIFY(!p.IsDVD);
+  QCOMPARE(p.Session->Channel(), 0u);
+  QVERIFY(!p.Session->IsDvd());
   QVERIFY(!p.Navigation1->menuAction()->isVisible());
   QCOMPARE(p.ListViewStreams->topLevelItemCount(), 1); // the row stays
 }
 
 void TestDvd::snapshotOfTheDvdPicture()
 {
-  if (!FrameCaptureAvailable())
-    QSKIP("the snapshot needs Zelvo_ChannelGetBitmap, which this library build lacks");
   // Opening the disc a second time in one process waits out the render
   // timeout on each of the navigator's outputs before it completes; until
   // that is understood this check would only measure the timeout.
   QSKIP("a second opening of the disc in one process prerolls only after the render timeout");
   TFormPlayer &p = StartDisc();
-  QVERIFY(p.CurrentChannel != 0);
+  QVERIFY(p.Session->Channel() != 0);
   QTest::qWait(1500); // the root menu's picture shows
 
   QTemporaryDir dir;

@@ -163,8 +163,9 @@ void TestListFiles::groupsArePositionalAndLeftoversIgnored()
   QString error;
   QVERIFY(list.LoadFromFile(vpl, &error));
   QVERIFY(error.isEmpty());
-  // Missing files and folders (DVDs) are dropped.
-  QCOMPARE(Entries(list, m_dir->path()), QStringList{"A 10-20 2 5"});
+  // Entries of missing files (a drive not mounted yet) and of folders
+  // (DVDs) are kept.
+  QCOMPARE(Entries(list, m_dir->path()), (QStringList{"A 10-20 2 5", "gone.mp4 0-9 0 0", ". 0-5 0 0"}));
 }
 
 void TestListFiles::longPositionsAndUnusualNamesSurviveARoundTrip()

@@ -5,10 +5,10 @@
 #include "Main.h"
 #include "PlaybackTestSupport.h"
 #include "PlayerTestMain.h"
+#include "WindowTestSupport.h"
 #include "SecondaryDisplay.h"
 #include "TrackBar.h"
 #include "Settings.h"
-#include "VideoWindows.h"
 #include "zelvo.h"
 
 #include <QComboBox>
@@ -24,74 +24,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
-
-namespace {
-
-QString SettingsFile(const char *name) { return QDir(SettingsFolder()).filePath(QLatin1String(name)); }
-
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-  QFile file(fileName);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString &fileName)
-{
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void DoubleClickRow(QTreeWidget *list, int row)
-{
-  QTreeWidgetItem *item = list->topLevelItem(row);
-  list->clearSelection();
-  item->setSelected(true);
-  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
-QStringList Column(const QTreeWidget *list, int column)
-{
-  QStringList texts;
-  for (int row = 0; row < list->topLevelItemCount(); ++row)
-    texts << list->topLevelItem(row)->text(column);
-  return texts;
-}
-
-QStringList Entries(const TPlayList &list)
-{
-  QStringList entries;
-  for (int i = 0; i < list.Count(); ++i) {
-    const TPlayListItem &e = list.Item(i);
-    entries << QStringLiteral("%1 %2-%3 %4 %5").arg(e.FileName).arg(e.StartPosition).arg(e.EndPosition).arg(e.Loop).arg(e.AspectRatio);
-  }
-  return entries;
-}
-
-// Which quadrant colours show in the screen area `area`: samples a point in
-// each quarter of its middle, where the picture is whatever its shape.
-QString Quadrants(const QRect &area)
-{
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-  const auto colour = [&](double fx, double fy) {
-    const QColor c = shot.pixelColor(int(shot.width() * fx), int(shot.height() * fy));
-    const auto high = [](int v) { return v > 170; };
-    const auto low = [](int v) { return v < 90; };
-    if (high(c.red()) && high(c.green()) && high(c.blue()))
-      return QLatin1Char('W');
-    if (high(c.red()) && low(c.green()) && low(c.blue()))
-      return QLatin1Char('R');
-    if (low(c.red()) && high(c.green()) && low(c.blue()))
-      return QLatin1Char('G');
-    if (low(c.red()) && low(c.green()) && high(c.blue()))
-      return QLatin1Char('B');
-    return QLatin1Char('?');
-  };
-  return QString(colour(0.40, 0.30)) + colour(0.60, 0.30) + colour(0.40, 0.70) + colour(0.60, 0.70);
-}
-
-} // namespace
 
 class TestPlayback : public QObject {
   Q_OBJECT
@@ -116,6 +48,9 @@ private:
     m_player->ShowSelectionEditor1Click();
     m_player->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_player.get()));
+    // The fixture's settings turn the splash window off.
+    for (const QWidget *window : QApplication::topLevelWidgets())
+      QVERIFY(!(window->inherits("TFormAboutBox") && window->isVisible()));
   }
   std::unique_ptr<TFormPlayer> m_player;
 };
@@ -125,7 +60,7 @@ void TestPlayback::initTestCase()
   if (!QFile::exists(MediaFile("clip.mp4")))
     QSKIP("no generated media (ZELVO_TEST_MEDIA)");
   // No splash window over the picture.
-  WriteBytes(SettingsFileName(), "[Settings]\nDisable splash screen=1\n");
+  WriteBytes(SettingsFileName(), "[Options]\nDisableSplashScreen=1\n");
 }
 
 void TestPlayback::init()
@@ -144,31 +79,29 @@ void TestPlayback::videoListPlaysInOrderAndShowsThePicture()
     p.AddFile(MediaFile(clip));
   p.AddFile(MediaFile("no such file.mp4"));
   QCOMPARE(p.ListViewStreams->topLevelItemCount(), 3);
-  p.FormSettings->RadioButtonLoop->setChecked(true);
+  ChooseEndOfPlayback(p, true);
 
   DoubleClickRow(p.ListViewStreams, 0);
-  QVERIFY(p.CurrentChannel != 0);
-  QCOMPARE(p.CurrentFileName, MediaFile("quadrants.mp4"));
+  QVERIFY(p.Session->Channel() != 0);
+  QCOMPARE(p.Session->FileName(), MediaFile("quadrants.mp4"));
   TFormSecondaryViewer &viewer = *p.FormSecondaryViewer;
   QVERIFY(viewer.isVisible());
   QTRY_COMPARE_WITH_TIMEOUT(Quadrants(viewer.geometry()), QStringLiteral("RGBW"), 3000);
 
   // Volume and mute reach the channel.
   p.TrackBarVolume->setValue(40);
-  QCOMPARE(Zelvo_ChannelGetAttribute(p.CurrentChannel, ZELVO_ATTRIB_VOLUME), 40.0f);
+  QCOMPARE(Zelvo_ChannelGetAttribute(p.Session->Channel(), ZELVO_ATTRIB_VOLUME), 40.0f);
   p.ToolButtonMute->click();
-  QCOMPARE(Zelvo_ChannelGetAttribute(p.CurrentChannel, ZELVO_ATTRIB_VOLUME), 1.0f); // silence
+  QCOMPARE(Zelvo_ChannelGetAttribute(p.Session->Channel(), ZELVO_ATTRIB_VOLUME), 1.0f); // silence
   p.ToolButtonMute->click();
-  QCOMPARE(Zelvo_ChannelGetAttribute(p.CurrentChannel, ZELVO_ATTRIB_VOLUME), 40.0f);
+  QCOMPARE(Zelvo_ChannelGetAttribute(p.Session->Channel(), ZELVO_ATTRIB_VOLUME), 40.0f);
 
   // The end of each clip starts the next; with "Loop" the last starts the first.
-  QTRY_COMPARE_WITH_TIMEOUT(p.CurrentFileName, MediaFile("clip.mp4"), 8000);
-  QTRY_COMPARE_WITH_TIMEOUT(p.CurrentFileName, MediaFile("wide.mp4"), 8000);
-  QTRY_COMPARE_WITH_TIMEOUT(p.CurrentFileName, MediaFile("quadrants.mp4"), 6000);
+  QTRY_COMPARE_WITH_TIMEOUT(p.Session->FileName(), MediaFile("clip.mp4"), 8000);
+  QTRY_COMPARE_WITH_TIMEOUT(p.Session->FileName(), MediaFile("wide.mp4"), 8000);
+  QTRY_COMPARE_WITH_TIMEOUT(p.Session->FileName(), MediaFile("quadrants.mp4"), 6000);
   QCOMPARE(p.ListViewStreams->selectedItems().value(0), p.ListViewStreams->topLevelItem(0));
 
-  if (!VideoWindowsAvailable())
-    QSKIP("the panel's picture needs Zelvo_ChannelAddWindow, which this library build lacks");
   QVERIFY(p.PanelWindowId != 0);
   viewer.hide();
   const QRect panel(p.PanelVideo->mapToGlobal(QPoint(0, 0)), p.PanelVideo->size());
@@ -188,10 +121,10 @@ void TestPlayback::selectionPlaylistRepeatsAndStopsOnOneChannel()
     item.Loop = i == 1 ? 2 : 0;
     p.AddFileToPlayList(item);
   }
-  p.FormSettings->RadioButtonStop->setChecked(true);
+  ChooseEndOfPlayback(p, false);
 
   DoubleClickRow(p.ListViewSelections, 0);
-  const ChannelHandle channel = p.CurrentChannel;
+  const ChannelHandle channel = p.Session->Channel();
   QVERIFY(channel != 0);
   QList<int> order{1};
   QString lastState = QStringLiteral("0/0");
@@ -199,12 +132,12 @@ void TestPlayback::selectionPlaylistRepeatsAndStopsOnOneChannel()
   clock.start();
   while (clock.elapsed() < 8000 && Zelvo_ChannelGetState(channel) != ZELVO_STATE_STOPPED) {
     QTest::qWait(5);
-    const QString state = QStringLiteral("%1/%2").arg(p.CurrentIndex).arg(p.LoopCounter);
+    const QString state = QStringLiteral("%1/%2").arg(p.Session->Index()).arg(p.Session->LoopCounter());
     if (state != lastState) {
-      order << p.CurrentIndex + 1;
+      order << p.Session->Index() + 1;
       lastState = state;
     }
-    QCOMPARE(p.CurrentChannel, channel); // one channel, never reopened
+    QCOMPARE(p.Session->Channel(), channel); // one channel, never reopened
   }
   QCOMPARE(order, (QList<int>{1, 2, 2, 2, 3}));
   QCOMPARE(Zelvo_ChannelGetState(channel), ZELVO_STATE_STOPPED);
@@ -219,17 +152,17 @@ void TestPlayback::openErrorNamesTheGStreamerPlugins()
   p.AddFile(MediaFile("quadrants.mp4"));
   p.AddFile(MediaFile("not_media.mp4"));
   p.PlayVideo(0, TVideoList::vlList);
-  QVERIFY(p.CurrentChannel != 0);
+  QVERIFY(p.Session->Channel() != 0);
   QString text;
   AnswerNextMessage(&text, QMessageBox::Cancel);
   p.PlayVideo(1, TVideoList::vlList);
   QVERIFY(text.startsWith(QStringLiteral("Error opening file:\r\n") + MediaFile("not_media.mp4") + QStringLiteral("\r\n")));
   QVERIFY(text.contains(QStringLiteral("gstreamer1.0-libav")));
-  QCOMPARE(p.CurrentChannel, 0u);
-  QVERIFY(p.CurrentFileName.isEmpty());
+  QCOMPARE(p.Session->Channel(), 0u);
+  QVERIFY(p.Session->FileName().isEmpty());
   // The medium that played before opens anew.
   p.PlayVideo(0, TVideoList::vlList);
-  QVERIFY(p.CurrentChannel != 0);
+  QVERIFY(p.Session->Channel() != 0);
 }
 
 namespace {
@@ -264,8 +197,8 @@ void TestPlayback::filtersMenuFollowsTheStartedMedium()
   p.AddFile(MediaFile("clip.mp4"));
   p.AddFile(MediaFile("audio.mp3"));
   p.PlayVideo(0, TVideoList::vlList);
-  QVERIFY(p.CurrentChannel != 0);
-  const QList<QPair<QString, bool>> filters = LibraryFilters(p.CurrentChannel);
+  QVERIFY(p.Session->Channel() != 0);
+  const QList<QPair<QString, bool>> filters = LibraryFilters(p.Session->Channel());
   QCOMPARE(MenuFilters(p.Filters1), filters);
   QVERIFY(filters.contains(QPair<QString, bool>(QStringLiteral("Zelvo Audio Effects"), true)));
   const auto greyed = std::find_if(filters.begin(), filters.end(), [](const auto &f) { return !f.second; });
@@ -285,8 +218,8 @@ void TestPlayback::filtersMenuFollowsTheStartedMedium()
 
   // The next medium brings its own filters.
   p.PlayVideo(1, TVideoList::vlList);
-  QVERIFY(p.CurrentChannel != 0);
-  QCOMPARE(MenuFilters(p.Filters1), LibraryFilters(p.CurrentChannel));
+  QVERIFY(p.Session->Channel() != 0);
+  QCOMPARE(MenuFilters(p.Filters1), LibraryFilters(p.Session->Channel()));
   QVERIFY(MenuFilters(p.Filters1) != filters);
 }
 
@@ -341,7 +274,7 @@ void TestPlayback::brokenListFilesAtStart()
   QCOMPARE(m_player->ListViewSelections->topLevelItemCount(), 1);
   // The rest of start-up ran: the argument is in the video list, not playing.
   QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{clip, MediaFile("wide.mp4")}));
-  QCOMPARE(m_player->CurrentChannel, 0u);
+  QCOMPARE(m_player->Session->Channel(), 0u);
 
   // An empty and a binary list file: empty lists, nothing else lost.
   m_player.reset();
@@ -349,7 +282,7 @@ void TestPlayback::brokenListFilesAtStart()
   WriteBytes(SettingsFile("VideoList.vil"), QByteArray("\x00\x01\xfe\xff\x00\n\x80", 7));
   // Two arguments: the first plays.
   Start({MediaFile("clip.mp4"), MediaFile("wide.mp4")});
-  QTRY_COMPARE(m_player->CurrentFileName, clip);
+  QTRY_COMPARE(m_player->Session->FileName(), clip);
   QCOMPARE(m_player->PlayList.Count(), 0);
   QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{clip, MediaFile("wide.mp4")}));
 }

@@ -2,11 +2,13 @@
 // picture's rectangle and where Rewind and Forward land.
 #include "PlaybackOrder.h"
 #include "VideoRect.h"
+#include "zelvo.h"
 
 #include <QTest>
 #include <vector>
 
 Q_DECLARE_METATYPE(NextStep)
+Q_DECLARE_METATYPE(VideoRect)
 Q_DECLARE_METATYPE(PlaybackState)
 Q_DECLARE_METATYPE(std::vector<int>)
 
@@ -56,6 +58,9 @@ private slots:
   void videoRect_data();
   void videoRect();
   void seekTargets();
+  void rendererRectangles();
+  void pointsBetweenPictures_data();
+  void pointsBetweenPictures();
 };
 
 void TestPlaybackRules::selectionOrder_data()
@@ -157,6 +162,42 @@ void TestPlaybackRules::seekTargets()
   QCOMPARE(RewindPosition(45, 30), 15.0);
   QCOMPARE(ForwardPosition(90, 30, 100.5), 99.5); // the library seeks to 99 s
   QCOMPARE(ForwardPosition(10, 30, 100.5), 40.0);
+}
+
+void TestPlaybackRules::rendererRectangles()
+{
+  // 4:3 on 1920 x 1080: the windowless kinds read right and bottom, the
+  // window kinds width and height; the null and callback kinds get the latter.
+  const VideoRect r{240, 0, 1440, 1080};
+  const std::array<int, 4> edges{240, 0, 1680, 1080}, size{240, 0, 1440, 1080};
+  for (uint32_t kind : {ZELVO_RENDERER_VMR7_WINDOWLESS, ZELVO_RENDERER_VMR9_WINDOWLESS, ZELVO_RENDERER_EVR})
+    QCOMPARE(RendererRectangle(r, kind), edges);
+  for (uint32_t kind : {ZELVO_RENDERER_VMR7_WINDOWED, ZELVO_RENDERER_VMR9_WINDOWED, ZELVO_RENDERER_NULL,
+                        ZELVO_RENDERER_CALLBACK})
+    QCOMPARE(RendererRectangle(r, kind), size);
+}
+
+void TestPlaybackRules::pointsBetweenPictures_data()
+{
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<VideoRect>("from");
+  QTest::addColumn<VideoRect>("to");
+  QTest::addColumn<QPoint>("expected");
+  const VideoRect panel{40, 0, 320, 240}, screen{240, 0, 1440, 1080};
+  QTest::newRow("corner") << QPoint(40, 0) << panel << screen << QPoint(240, 0);
+  QTest::newRow("centre") << QPoint(200, 120) << panel << screen << QPoint(960, 540);
+  QTest::newRow("bar left of the picture") << QPoint(20, 120) << panel << screen << QPoint(150, 540);
+  QTest::newRow("no picture yet") << QPoint(7, 9) << VideoRect{} << screen << QPoint(7, 9);
+}
+
+void TestPlaybackRules::pointsBetweenPictures()
+{
+  QFETCH(QPoint, at);
+  QFETCH(VideoRect, from);
+  QFETCH(VideoRect, to);
+  QFETCH(QPoint, expected);
+  const std::array<int, 2> p = MapBetweenPictures(at.x(), at.y(), from, to);
+  QCOMPARE(QPoint(p[0], p[1]), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPlaybackRules)

@@ -239,9 +239,13 @@ bool WriteTable(const QString &fileName, const QString &comment,
 int Usage()
 {
   std::fprintf(stderr, "usage: icongen theme <Blue|Amber> <output.cpp> [name-to-leave-out]\n"
-                       "       icongen program <output.cpp>\n");
+                       "       icongen program <output.cpp>\n"
+                       "       icongen appicon <size> <output.png>\n");
   return 2;
 }
+
+// The program's own icon (window icon, desktop menus) at size x size.
+QImage MainIcon(int size) { return DrawButton(Schemes.at("Blue"), TransportGlyphs.front().second, size); }
 
 } // namespace
 
@@ -266,10 +270,20 @@ int main(int argc, char **argv)
   } else if (mode == "program") {
     resources.push_back({"XBLANKOFF", IcoOf([](int size) { return DrawMonitor(false, size); })});
     resources.push_back({"XBLANKON", IcoOf([](int size) { return DrawMonitor(true, size); })});
-    resources.push_back({"MAINICON", Png(DrawButton(Schemes.at("Blue"), TransportGlyphs.front().second, 64))});
+    resources.push_back({"MAINICON", Png(MainIcon(64))});
     resources.push_back({"LOGO400X150", Png(DrawLogo())});
     output = QString::fromUtf8(argv[2]);
     comment = "the program's own pictures";
+  } else if (mode == "appicon" && argc >= 4) {
+    const int size = QString::fromUtf8(argv[2]).toInt();
+    if (size < 16 || size > 1024)
+      return Usage();
+    output = QString::fromUtf8(argv[3]);
+    if (!MainIcon(size).save(output, "PNG")) {
+      std::fprintf(stderr, "icongen: cannot write %s\n", qPrintable(output));
+      return 1;
+    }
+    return 0;
   } else {
     return Usage();
   }
