@@ -89,11 +89,6 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
     PanelWindowId = Zelvo_ChannelAddWindow(Session->Channel(), ZelvoWindow(PanelVideo->winId()));
     TrackBarVideoPlaybackPosition->setMaximum(int(std::lround(Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_FRAMES))));
   }
-  // The library's video window is new or moved: the cover goes back on top.
-  ToolButtonBlankClick();
-  // With one monitor the picture covers this window: say how to get back.
-  if (viewer.geometry().contains(frameGeometry().center()))
-    viewer.ShowHint(QStringLiteral("The picture fills this screen. Press Esc to pause it and return to Lumivista."));
 
   if (entry && entry->AspectRatio > 0 && entry->AspectRatio <= AspectModeCount)
     ResizeVideoDisplays(TAspectMode(entry->AspectRatio - 1));
@@ -106,6 +101,12 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
   LabelLengthValue->adjustSize();
   ToolButtonMuteClick();
   RebuildFiltersMenu();
+  // The library's video window is new, re-parented or moved: the cover
+  // goes back on top of it.
+  ToolButtonBlankClick();
+  // With one monitor the picture covers this window: say how to get back.
+  if (viewer.geometry().contains(frameGeometry().center()))
+    viewer.ShowHint(QStringLiteral("The picture fills this screen. Press Esc to pause it and return to Lumivista."));
 
   // Selecting the row moves no focus: keys stay where the operator left them.
   QTreeWidget *source = list == TVideoList::vlList ? ListViewStreams : ListViewSelections;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <optional>
 
 namespace {
@@ -22,6 +23,18 @@ std::optional<int64_t> DecimalValue(const QString &text)
   bool ok = false;
   const int64_t value = text.toLongLong(&ok, 10);
   return ok ? std::optional<int64_t>(value) : std::nullopt;
+}
+
+// Whether the file's bytes are UTF-8 text: names in another encoding would
+// not survive being read and written again.
+bool IsUtf8File(const QString &fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return true; // reading it reports the error
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString text = decoder.decode(file.readAll());
+  return !decoder.hasError();
 }
 
 QString NotAnInteger(const QString &text)
@@ -72,6 +85,8 @@ bool TPlayList::LoadFromFile(const QString &fileName, QString *error)
     *error = readError;
     return true;
   }
+  if (!IsUtf8File(fileName))
+    *error = QStringLiteral("The file is not UTF-8 text: names in it may show wrongly.");
   file.SetSectionNameCase(Qt::CaseSensitive);
   for (const QString &section : file.SectionNames()) {
     const QStringList lines = file.SectionLines(section);

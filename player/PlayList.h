@@ -40,7 +40,8 @@ public:
   // that are not there now (a drive not mounted yet) and of DVD folders. A
   // value that is not a decimal integer stops the reading: the entries read
   // before it stay and *error says what was wrong; *error also reports a
-  // file that cannot be read.
+  // file that cannot be read, and one that is not UTF-8 text (its entries
+  // are read, names decoded as well as possible).
   bool LoadFromFile(const QString &fileName, QString *error);
   // Writes the entries as a ".vpl" file, replacing the old one in one step;
   // an empty list removes the file. False with *error when it cannot be

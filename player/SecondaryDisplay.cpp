@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -35,6 +36,16 @@ void MakeBlack(QWidget *widget)
   palette.setColor(QPalette::Window, Qt::black);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+}
+
+// Puts a widget's own X11 window above every sibling window, also above
+// the library's video window, which Qt does not know: QWidget::raise()
+// does nothing when the widget is last among its Qt siblings already.
+void RaiseAboveVideo(QWidget *widget)
+{
+  widget->raise();
+  if (QWindow *window = widget->windowHandle())
+    window->raise();
 }
 
 } // namespace
@@ -79,7 +90,7 @@ void TFormSecondaryViewer::ShowHint(const QString &text)
   LabelHint->adjustSize();
   LabelHint->move((width() - LabelHint->width()) / 2, height() / 20);
   LabelHint->show();
-  LabelHint->raise();
+  RaiseAboveVideo(LabelHint);
   m_hintTimer->start();
 }
 
@@ -95,8 +106,10 @@ void TFormSecondaryViewer::ShowOnMonitor(const QRect &bounds)
 void TFormSecondaryViewer::SetBlank(bool blank)
 {
   PanelBlank->setVisible(blank);
-  if (blank)
-    PanelBlank->raise();
+  if (blank) {
+    RaiseAboveVideo(PanelBlank);
+    PanelBlank->repaint();
+  }
 }
 
 void TFormSecondaryViewer::SetDvdMenu(bool active) { m_dvdMenu = active; }

@@ -204,15 +204,18 @@ void TestListFiles::brokenPlaylistFiles_data()
 {
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<bool>("exists");
-  QTest::newRow("missing") << QByteArray() << false;
-  QTest::newRow("empty") << QByteArray() << true;
-  QTest::newRow("binary") << QByteArray("\x00\xff\x13[\x00]\n\x80\x81=\xfe\n", 12) << true;
+  QTest::addColumn<bool>("complete"); // read without an error
+  QTest::newRow("missing") << QByteArray() << false << true;
+  QTest::newRow("empty") << QByteArray() << true << true;
+  // Not text: reported, so that the file is not written over unasked.
+  QTest::newRow("binary") << QByteArray("\x00\xff\x13[\x00]\n\x80\x81=\xfe\n", 12) << true << false;
 }
 
 void TestListFiles::brokenPlaylistFiles()
 {
   QFETCH(QByteArray, content);
   QFETCH(bool, exists);
+  QFETCH(bool, complete);
   const QString vpl = m_dir->filePath(QStringLiteral("list.vpl"));
   if (exists)
     WriteBytes(vpl, content);
@@ -221,7 +224,7 @@ void TestListFiles::brokenPlaylistFiles()
   QString error;
   QCOMPARE(list.LoadFromFile(vpl, &error), exists);
   QCOMPARE(list.Count(), 0);
-  QVERIFY(error.isEmpty());
+  QCOMPARE(error.isEmpty(), complete);
 }
 
 void TestListFiles::emptyPlaylistRemovesItsFile()
