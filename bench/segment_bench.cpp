@@ -36,13 +36,13 @@ public:
 protected:
   bool eventFilter(QObject *, QEvent *event) override
   {
-    if (event->type() == QEvent::Timer && m_player.SegmentEnd != -1 && m_player.CurrentChannel != 0) {
-      const double position = Zelvo_ChannelGetPosition(m_player.CurrentChannel, ZELVO_POS_MILLISECONDS);
+    if (event->type() == QEvent::Timer && m_player.Session->SegmentEnd() != -1 && m_player.Session->Channel() != 0) {
+      const double position = Zelvo_ChannelGetPosition(m_player.Session->Channel(), ZELVO_POS_MILLISECONDS);
       // Counted once per segment: after the last one the channel stays
       // stopped past its end.
-      if (position >= double(m_player.SegmentEnd) && m_player.CurrentIndex != m_lastEnded) {
-        Overruns.push_back(position - double(m_player.SegmentEnd));
-        m_lastEnded = m_player.CurrentIndex;
+      if (position >= double(m_player.Session->SegmentEnd()) && m_player.Session->Index() != m_lastEnded) {
+        Overruns.push_back(position - double(m_player.Session->SegmentEnd()));
+        m_lastEnded = m_player.Session->Index();
       }
     }
     return false;
@@ -83,9 +83,8 @@ int main(int argc, char **argv)
 
   QElapsedTimer clock;
   clock.start();
-  player.LoopCounter = 0;
   player.PlayVideo(0, TVideoList::vlSegmentList);
-  if (player.CurrentChannel == 0) {
+  if (player.Session->Channel() == 0) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
