@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -227,9 +228,17 @@ void TFormPlayer::LoadVideoList(const QString &fileName)
     QMessageBox::warning(this, windowTitle(), QStringLiteral("The video list could not be read.\n\n%1: %2").arg(fileName, error));
   }
   // Names from a list file are kept even when their file is not there now.
-  for (const QString &name : names)
-    if (!name.isEmpty())
+  // A name with control characters or undecodable bytes is no file name:
+  // the file is then not a list the player wrote, and is left as it is.
+  for (const QString &name : names) {
+    const bool text = std::none_of(name.begin(), name.end(), [](QChar c) {
+      return c.unicode() < 0x20 || c == QChar::ReplacementCharacter;
+    });
+    if (!text)
+      m_incompleteListFiles.insert(QFileInfo(fileName).absoluteFilePath());
+    else if (!name.isEmpty())
       ListViewStreams->addTopLevelItem(NewRow(name, *ImageListStreamIcons));
+  }
 }
 
 bool TFormPlayer::KeepsListFile(const QString &fileName, bool explicitSave)

@@ -5,19 +5,15 @@
 
 #include "BusyCursor.h"
 #include "MonitorChoice.h"
-#include "PlaybackOrder.h"
 #include "SecondaryDisplay.h"
 #include "Settings.h"
 #include "TrackBar.h"
 
-#include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>

@@ -84,6 +84,7 @@ void PlaybackSession::Start(TVideoList list, int index, int64_t startMs, int64_t
   m_segmentEnd = endMs;
   m_endOfStream = false;
   m_finished = false;
+  m_runClock.start();
   Zelvo_ChannelSetPosition(m_channel, double(m_runStart), ZELVO_POS_MILLISECONDS);
   Zelvo_ChannelPlay(m_channel);
 }
@@ -171,13 +172,15 @@ void PlaybackSession::EndOfStream(ChannelHandle channel)
 {
   if (channel != m_channel || m_channel == 0 || m_finished)
     return;
-  // A report made before the last seek can arrive after it: a run that is
-  // not past the middle of its span has not reached its end.
+  // A report made before the last restart can arrive after it: a run that
+  // has played for less than half its span and stands in its first half
+  // (no seek took it further) has not reached its end.
   const double length = Zelvo_ChannelGetLength(m_channel, ZELVO_POS_MILLISECONDS);
   double end = m_segmentEnd >= 0 ? double(m_segmentEnd) : length;
   if (length > 0)
     end = std::min(end, length);
-  if (end > double(m_runStart) && PositionMs(m_channel) < double(m_runStart) + (end - double(m_runStart)) / 2)
+  const double half = (end - double(m_runStart)) / 2;
+  if (half > 0 && double(m_runClock.elapsed()) < half && PositionMs(m_channel) < double(m_runStart) + half)
     return;
   m_endOfStream = true;
 }

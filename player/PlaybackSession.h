@@ -8,6 +8,7 @@
 #include "PlaybackOrder.h"
 #include "zelvo.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -51,7 +52,7 @@ public:
 
   // The library's end-of-stream report for `channel`. It counts only for
   // the open medium and for the run that is playing: a report made before
-  // the last restart or seek, delivered after it, is ignored.
+  // the last restart, delivered after it, is ignored.
   void EndOfStream(ChannelHandle channel);
 
   // "When playback reaches end": true for "Loop".
@@ -83,6 +84,7 @@ private:
   int m_index = -1;
   int m_loopCounter = 0;
   int64_t m_runStart = 0;
+  QElapsedTimer m_runClock; // since the run started
   int64_t m_segmentEnd = -1;
   bool m_endOfStream = false;
   bool m_finished = false;

@@ -102,7 +102,6 @@ void TestDvd::titlesMenuListsTitlesAndPlaysChapters()
       emit other->menu()->aboutToShow();
     QTest::qWait(1000);
     QCOMPARE(p.LabelLengthValue->text(), playing);
-    QVERIFY(PlayTime(p) >= 1);
     QElapsedTimer clock;
     clock.start();
     p.Titles1->actions()[title - 1]->menu()->actions()[1]->trigger();

@@ -272,8 +272,9 @@ void TestPlayback::brokenListFilesAtStart()
   QVERIFY(text.contains(QStringLiteral("'x' is not a valid integer value.")));
   QCOMPARE(Entries(m_player->PlayList), QStringList{clip + QStringLiteral(" 0-100 0 0")});
   QCOMPARE(m_player->ListViewSelections->topLevelItemCount(), 1);
-  // The rest of start-up ran: the argument is in the video list, not playing.
-  QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{clip, MediaFile("wide.mp4")}));
+  // The rest of start-up ran: the argument is in the video list, not
+  // playing; the missing name stays in the list (its drive may come later).
+  QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{MediaFile("gone.mp4"), clip, MediaFile("wide.mp4")}));
   QCOMPARE(m_player->Session->Channel(), 0u);
 
   // An empty and a binary list file: empty lists, nothing else lost.

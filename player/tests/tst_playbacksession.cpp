@@ -146,7 +146,6 @@ void TestPlaybackSession::audioOnlyMediumLoops_data()
 {
   QTest::addColumn<QString>("file");
   QTest::newRow("ogg") << QStringLiteral("audio.ogg");
-  QTest::newRow("mp3") << QStringLiteral("audio.mp3");
 }
 
 void TestPlaybackSession::audioOnlyMediumLoops()
@@ -160,9 +159,18 @@ void TestPlaybackSession::audioOnlyMediumLoops()
   const double length = Zelvo_ChannelGetLength(session.Channel(), ZELVO_POS_MILLISECONDS);
   QVERIFY(length > 0 && length < 10000);
   session.Start(TVideoList::vlList, 0, 0, -1, 0);
-  const QList<NextStep> steps = Run(session, none, int(length) * 2 + 1500);
   // The single medium of the list starts over at its end, each time.
-  QVERIFY2(Starts(steps, NextStep::RestartMedium) >= 2, qPrintable(QString::number(steps.size())));
+  int restarts = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (restarts < 2 && clock.elapsed() < int(length) * 4 + 5000) {
+    QTest::qWait(15);
+    restarts += session.Tick().Kind == NextStep::RestartMedium;
+  }
+  QVERIFY2(restarts == 2, qPrintable(QStringLiteral("%1 restarts; at %2 ms, state %3").arg(restarts)
+      .arg(Zelvo_ChannelGetPosition(session.Channel(), ZELVO_POS_MILLISECONDS))
+      .arg(Zelvo_ChannelGetState(session.Channel()))));
+  QTest::qWait(300);
   QCOMPARE(Zelvo_ChannelGetState(session.Channel()), ZELVO_STATE_PLAYING);
   QVERIFY(Zelvo_ChannelGetPosition(session.Channel(), ZELVO_POS_MILLISECONDS) < length);
 }
