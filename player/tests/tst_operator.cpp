@@ -109,6 +109,7 @@ private slots:
   void aspectShapesThePictureOnEveryKind_data();
   void aspectShapesThePictureOnEveryKind();
   void wheelSeeksWholeNotches();
+  void positionBarStepsMarksAndButtons();
   void keysGoToEditorsAndMediaKeysWork();
   void headersDoubleClickAndShiftDrops();
   void dvdSegmentRunsToItsEnd();
@@ -338,6 +339,39 @@ void TestOperator::wheelSeeksWholeNotches()
   QTRY_COMPARE(seconds(), 9);
   SendWheel(p.PanelVideo, QPoint(0, 120));
   QTRY_COMPARE(seconds(), 6);
+}
+
+void TestOperator::positionBarStepsMarksAndButtons()
+{
+  TFormPlayer &p = Start();
+  p.AddFile(MediaFile("long.mp4"));
+  p.PlayVideo(0, TVideoList::vlList);
+  p.ToolButtonPause->click();
+  QTRY_COMPARE(State(p), ZELVO_STATE_PAUSED);
+  const auto frame = [&p] { return qRound(Zelvo_ChannelGetPosition(p.Session->Channel(), ZELVO_POS_FRAMES)); };
+  // The position bar counts frames (25 per second); the step buttons move one.
+  p.TrackBarVideoPlaybackPosition->setValue(250);
+  QTRY_COMPARE(frame(), 250);
+  p.ToolButtonStepForward->click();
+  QTRY_COMPARE(frame(), 251);
+  p.ToolButtonStepBackward->click();
+  QTRY_COMPARE(frame(), 250);
+  // Marks at 10 s and 20 s make the selection "Add selection" appends.
+  p.ButtonMarkStart->click();
+  p.TrackBarVideoPlaybackPosition->setValue(500);
+  QTRY_COMPARE(frame(), 500);
+  p.ButtonMarkEnd->click();
+  p.ListViewStreams->topLevelItem(0)->setSelected(true);
+  p.ButtonAddSelection->click();
+  QCOMPARE(p.PlayList.Count(), 1);
+  QVERIFY(qAbs(p.PlayList.Item(0).StartPosition - 10000) <= 40);
+  QVERIFY(qAbs(p.PlayList.Item(0).EndPosition - 20000) <= 40);
+  QCOMPARE(p.ListViewSelections->topLevelItem(0)->text(2), QStringLiteral("00:00:10.00"));
+  // Rewind and Forward: the settings' 30 s, not before the start.
+  p.ToolButtonRewind->click();
+  QTRY_COMPARE(frame(), 0);
+  p.ToolButtonForward->click();
+  QTRY_COMPARE(frame(), 750);
 }
 
 void TestOperator::keysGoToEditorsAndMediaKeysWork()
