@@ -45,6 +45,8 @@ files=(
   not_media.mp4 empty.mp4 garbage.avi demo.mp4
 )
 files+=(rotated.mp4)
+# Subtitle tracks and MPEG transport streams.
+files+=(subtitles.mkv subtitles.mp4 clip.ts)
 have_mp3=0
 encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null || true)
 if grep -q " libmp3lame " <<<"$encoders"; then
@@ -266,6 +268,29 @@ if ! grep -q "rotation of -90" <<<"$(ffprobe -hide_banner "$work/rotated.mp4" 2>
   exit 1
 fi
 done_file rotated.mp4
+
+# --- Subtitle tracks and MPEG transport streams ----------------------------
+# The test clip with a text track: SRT in Matroska, mov_text in MP4.
+cat > "$work/subtitles.srt" <<'SRT'
+1
+00:00:00,500 --> 00:00:01,500
+First line
+
+2
+00:00:02,000 --> 00:00:03,000
+Second line
+SRT
+ff -i "$out/clip.mp4" -i "$work/subtitles.srt" -map 0 -map 1 -c:v copy -c:a copy -c:s srt \
+   "$work/subtitles.mkv"
+done_file subtitles.mkv
+ff -i "$out/clip.mp4" -i "$work/subtitles.srt" -map 0 -map 1 -c:v copy -c:a copy -c:s mov_text \
+   "$work/subtitles.mp4"
+done_file subtitles.mp4
+rm -f "$work/subtitles.srt"
+# An MPEG transport stream as ffmpeg writes it: its time stamps start well
+# above zero (1.4 s), as broadcast recordings do.
+ff -i "$out/clip.mp4" -c:v copy -c:a copy -f mpegts "$work/clip.ts"
+done_file clip.ts
 
 # --- Demo -----------------------------------------------------------------
 make_demo

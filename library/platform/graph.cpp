@@ -2,6 +2,7 @@
 // in graph_render.cpp, the filter enumeration in graph_enum.cpp.
 #include "platform/graph.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/graph_internal.h"
@@ -22,6 +23,12 @@ gboolean DispatchNotify(GSource *source, GSourceFunc callback, gpointer data) {
 GSourceFuncs kNotifyFuncs = {nullptr, nullptr, DispatchNotify, nullptr, nullptr, nullptr};
 
 constexpr GstClockTime kSeekSettleTimeout = 3 * GST_SECOND;
+
+// Marks a renderer whose sink flag is held back while it is unconnected.
+GQuark UnconnectedSinkQuark() {
+  static const GQuark quark = g_quark_from_static_string("zelvo-unconnected-sink");
+  return quark;
+}
 
 }  // namespace
 
@@ -70,8 +77,13 @@ Status Graph::AddFilter(GstElement *filter, std::string_view name) {
   }
   gst_object_set_name(GST_OBJECT(filter), unique.c_str());
   // An unconnected filter stays out of state changes so that it never holds
-  // up prerolling; connecting it releases it.
+  // up prerolling; connecting it releases it. An unconnected renderer is no
+  // sink of the graph either: the end of the stream would wait for it.
   gst_element_set_locked_state(filter, TRUE);
+  if (GST_OBJECT_FLAG_IS_SET(filter, GST_ELEMENT_FLAG_SINK)) {
+    GST_OBJECT_FLAG_UNSET(filter, GST_ELEMENT_FLAG_SINK);
+    g_object_set_qdata(G_OBJECT(filter), UnconnectedSinkQuark(), GINT_TO_POINTER(1));
+  }
   const bool added = gst_bin_add(GST_BIN(pipeline_), filter);
   if (added) {
     std::lock_guard lock(filters_lock_);
@@ -113,6 +125,8 @@ std::vector<ElementRef> Graph::Children() const {
 
 void Graph::Unlock(GstElement *filter) {
   if (!gst_element_is_locked_state(filter)) return;
+  if (g_object_steal_qdata(G_OBJECT(filter), UnconnectedSinkQuark()))
+    GST_OBJECT_FLAG_SET(filter, GST_ELEMENT_FLAG_SINK);
   gst_element_set_locked_state(filter, FALSE);
   gst_element_sync_state_with_parent(filter);
 }
@@ -155,19 +169,36 @@ Status Graph::GetCurrentPosition(int64_t *position) const {
   if (!position) return E_POINTER;
   if (!gst_element_query_position(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) || ns < 0)
     return E_FAIL;
-  *position = ns / 100;
+  *position = std::max<int64_t>(0, ns / 100 - start_offset_);
   return S_OK;
+}
+
+void Graph::TakeStartAsZero() {
+  if (start_taken_) return;
+  start_taken_ = true;
+  gint64 ns = 0;
+  // Prerolled at the start, the graph stands at the medium's first time
+  // stamp. Containers that count from zero report 0 here; transport and
+  // program streams report the clock value their recording began at.
+  if (gst_element_query_position(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) && ns > 0)
+    start_offset_ = ns / 100;
 }
 
 Status Graph::Seek(double rate, int64_t position) {
   const GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  // A position whose nanoseconds do not fit the platform's clock time is
+  // out of every medium's reach.
+  int64_t ns;
+  if (position < 0 || __builtin_add_overflow(position, start_offset_, &position) ||
+      __builtin_mul_overflow(position, int64_t(100), &ns))
+    return E_INVALIDARG;
   gboolean ok;
   if (rate >= 0)
     ok = gst_element_seek(GST_ELEMENT(pipeline_), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                          position * 100, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+                          ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
   else
     ok = gst_element_seek(GST_ELEMENT(pipeline_), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                          0, GST_SEEK_TYPE_SET, position * 100);
+                          0, GST_SEEK_TYPE_SET, ns);
   if (!ok) return E_FAIL;
   // A flushing seek re-prerolls; waiting for it makes the new position
   // readable as soon as the call returns.
@@ -196,10 +227,16 @@ void Graph::SetNotify(std::function<void()> notify) {
   {
     std::lock_guard lock(events_lock_);
     old = std::exchange(notify_source_, nullptr);
-    notify_ = std::move(notify);
-    if (notify_) {
+    {
+      std::lock_guard notify_lock(notifier_->lock);
+      notifier_->notify = std::move(notify);
+    }
+    if (notifier_->notify) {
       notify_source_ = g_source_new(&kNotifyFuncs, sizeof(GSource));
-      g_source_set_callback(notify_source_, &Graph::OnNotifySource, this, nullptr);
+      // The source keeps the notifier, not the graph: it may be dispatching
+      // on the creating thread while another thread destroys the graph.
+      g_source_set_callback(notify_source_, &Graph::OnNotifySource, new std::shared_ptr<Notifier>(notifier_),
+                            [](gpointer data) { delete static_cast<std::shared_ptr<Notifier> *>(data); });
       GMainContext *context = g_main_context_ref_thread_default();
       g_source_attach(notify_source_, context);
       g_main_context_unref(context);
@@ -212,12 +249,12 @@ void Graph::SetNotify(std::function<void()> notify) {
   }
 }
 
-gboolean Graph::OnNotifySource(gpointer self) {
-  auto *graph = static_cast<Graph *>(self);
+gboolean Graph::OnNotifySource(gpointer data) {
+  Notifier &notifier = **static_cast<std::shared_ptr<Notifier> *>(data);
   std::function<void()> notify;
   {
-    std::lock_guard lock(graph->events_lock_);
-    notify = graph->notify_;
+    std::lock_guard lock(notifier.lock);
+    notify = notifier.notify;
   }
   if (notify) notify();
   return G_SOURCE_CONTINUE;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -107,6 +108,8 @@ class Graph {
   Status WaitForState(int timeout_ms);
 
   // --- seeking (100-ns units) ----------------------------------------
+  // Positions count from the first time stamp of the first medium rendered
+  // into the graph, whatever clock value its container starts at.
   Status GetDuration(int64_t *duration) const;
   Status GetCurrentPosition(int64_t *position) const;
   Status SetCurrentPosition(int64_t position);
@@ -126,13 +129,10 @@ class Graph {
  private:
   friend struct RenderJob;
 
-// graph_relink.cpp: the pin connected to `pin`, a new reference; empty
-// when it is not connected.
-PadRef ConnectedPin(GstPad *pin);
   enum class State { Stopped, Paused, Running };
 
   static GstBusSyncReply OnBusMessage(GstBus *bus, GstMessage *message, gpointer self);
-  static gboolean OnNotifySource(gpointer self);
+  static gboolean OnNotifySource(gpointer data);
 
   // graph.cpp
   std::vector<ElementRef> Children() const;  // direct children, in the order added
@@ -143,6 +143,9 @@ PadRef ConnectedPin(GstPad *pin);
 
   // graph_render.cpp
   Status RunRenderJob(RenderJob *job, GstPad *output);
+  void DiscardJob(RenderJob *job);
+  // Ends a decoded stream that nothing plays at a sink that discards it.
+  void Discard(GstPad *output);
   void RenderPad(GstPad *output);
   void RenderRaw(GstPad *output, bool video);
   void RenderOnward(GstElement *filter);
@@ -161,8 +164,13 @@ PadRef ConnectedPin(GstPad *pin);
   static gboolean OnAutoplugContinue(GstElement *decoder, GstPad *pad, GstCaps *caps, gpointer self);
   static void OnUnknownType(GstElement *decoder, GstPad *pad, GstCaps *caps, gpointer self);
 
+  // graph.cpp: after the first medium prerolled, takes its position as 0.
+  void TakeStartAsZero();
+
   GstPipeline *pipeline_ = nullptr;
   double rate_ = 1.0;
+  bool start_taken_ = false;
+  int64_t start_offset_ = 0;  // the first medium's first time stamp
   State state_ = State::Stopped;
 
   // Guards the list of filters added through AddFilter (streaming threads
@@ -170,11 +178,17 @@ PadRef ConnectedPin(GstPad *pin);
   mutable std::mutex filters_lock_;
   std::vector<GstElement *> filters_;
 
-  // Guards the events queue, the notify source and the notify function.
+  // What the notify source calls; shared with the source, which may outlive
+  // the graph by one dispatch.
+  struct Notifier {
+    std::mutex lock;  // guards notify
+    std::function<void()> notify;
+  };
+  // Guards the events queue and the notify source.
   std::mutex events_lock_;
   std::deque<GraphEvent> events_;
   GSource *notify_source_ = nullptr;
-  std::function<void()> notify_;
+  const std::shared_ptr<Notifier> notifier_ = std::make_shared<Notifier>();
 
   // Guards the render job that streaming threads report into.
   std::mutex render_lock_;

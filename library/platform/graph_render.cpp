@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,49 @@ bool LinkPads(GstPad *output, GstPad *input) {
   return gst_pad_link_full(output, input, checks) == GST_PAD_LINK_OK;
 }
 
+// Whether a compressed stream is one elementary stream (audio or video
+// that no demuxer takes), not a container still to be split. Only such a
+// stream may go to a filter of the graph as it is.
+// The demuxers autoplugging may use, without those whose input takes
+// anything (they split streams of their own kind, not files).
+GList *ContainerDemuxers() {
+  GList *demuxers = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DEMUXER, GST_RANK_MARGINAL);
+  GList *named = nullptr;
+  for (GList *l = demuxers; l; l = l->next) {
+    auto *factory = GST_ELEMENT_FACTORY(l->data);
+    bool takes_any = false;
+    for (const GList *t = gst_element_factory_get_static_pad_templates(factory); t; t = t->next) {
+      auto *templ = static_cast<GstStaticPadTemplate *>(t->data);
+      if (templ->direction != GST_PAD_SINK) continue;
+      GstCaps *caps = gst_static_caps_get(&templ->static_caps);
+      takes_any = takes_any || gst_caps_is_any(caps);
+      gst_caps_unref(caps);
+    }
+    if (!takes_any) named = g_list_prepend(named, gst_object_ref(factory));
+  }
+  gst_plugin_feature_list_free(demuxers);
+  return named;
+}
+
+bool IsElementary(GstCaps *caps) {
+  if (MediaOf(caps) == Media::Other) return false;
+  static GList *const demuxers = ContainerDemuxers();
+  GList *takers = gst_element_factory_list_filter(demuxers, caps, GST_PAD_SINK, FALSE);
+  const bool container = takers != nullptr;
+  gst_plugin_feature_list_free(takers);
+  return !container;
+}
+
+// Whether an input names the formats it takes: one that takes anything (a
+// discarding sink, a tee) is no decoder and never captures a compressed
+// stream.
+bool TakesNamedFormats(GstPad *input) {
+  GstCaps *caps = gst_pad_query_caps(input, nullptr);
+  const bool named = caps && !gst_caps_is_any(caps);
+  if (caps) gst_caps_unref(caps);
+  return named;
+}
+
 std::string FileUri(std::string_view path) {
   if (path.starts_with("file://")) return std::string(path);
   gchar *uri = gst_filename_to_uri(std::string(path).c_str(), nullptr);
@@ -143,11 +187,53 @@ Status Graph::RunRenderJob(RenderJob *job, GstPad *output) {
     std::lock_guard lock(render_lock_);
     render_job_ = nullptr;
   }
-  if (Failed(status)) {
-    for (ElementRef &element : job->added)
-      if (GST_OBJECT_PARENT(element.get()) == GST_OBJECT(pipeline_)) RemoveFilter(element.get());
-  }
+  if (Failed(status))
+    DiscardJob(job);
+  else
+    TakeStartAsZero();
   return status;
+}
+
+// Streaming threads may wait in renderers that prerolled (the job's own or
+// filters that were in the graph before) while they hold the stream locks
+// of every pad upstream: stopping an upstream filter first would wait for
+// them for ever. So the filters outside the job that the job feeds are
+// flushed, the job's filters are stopped from the renderers up, and only
+// then are they taken out.
+void Graph::DiscardJob(RenderJob *job) {
+  std::vector<GstElement *> mine;
+  for (ElementRef &element : job->added)
+    if (GST_OBJECT_PARENT(element.get()) == GST_OBJECT(pipeline_)) mine.push_back(element.get());
+  auto is_mine = [&](GstElement *e) { return std::find(mine.begin(), mine.end(), e) != mine.end(); };
+
+  std::vector<GstElement *> downstream_first;
+  std::vector<PadRef> fed_inputs;  // inputs of other filters the job feeds
+  std::function<void(GstElement *)> visit = [&](GstElement *element) {
+    if (std::find(downstream_first.begin(), downstream_first.end(), element) != downstream_first.end())
+      return;
+    std::vector<PadRef> outputs;
+    GST_OBJECT_LOCK(element);
+    for (GList *l = element->srcpads; l; l = l->next) outputs.push_back(PadRef::Share(GST_PAD(l->data)));
+    GST_OBJECT_UNLOCK(element);
+    for (PadRef &output : outputs) {
+      PadRef peer = ConnectedPin(output.get());
+      GstElement *next = peer ? PadOwner(peer.get()) : nullptr;
+      if (next && is_mine(next))
+        visit(next);
+      else if (peer)
+        fed_inputs.push_back(std::move(peer));
+    }
+    downstream_first.push_back(element);
+  };
+  for (GstElement *element : mine) visit(element);
+
+  for (PadRef &input : fed_inputs) gst_pad_send_event(input.get(), gst_event_new_flush_start());
+  for (GstElement *element : downstream_first) {
+    gst_element_set_locked_state(element, TRUE);
+    gst_element_set_state(element, GST_STATE_NULL);
+  }
+  for (GstElement *element : downstream_first) RemoveFilter(element);
+  for (PadRef &input : fed_inputs) gst_pad_send_event(input.get(), gst_event_new_flush_stop(TRUE));
 }
 
 void Graph::TrackAdded(GstElement *element) {
@@ -179,6 +265,16 @@ void Graph::RenderPad(GstPad *output) {
         return;
       }
     }
+  }
+
+  // What a decoder hands out is as decoded as the platform can make it:
+  // another decoder would hand it straight back. A stream nothing here
+  // plays (subtitles, subpictures) flows into a sink that discards it, so
+  // it never holds up the others.
+  GstElement *owner = PadOwner(output);
+  if (owner && IsAutoplugBin(owner)) {
+    Discard(output);
+    return;
   }
 
   GstElement *decoder = gst_element_factory_make("decodebin", nullptr);
@@ -213,7 +309,7 @@ void Graph::OnPadAdded(GstElement *, GstPad *pad, gpointer self) {
 // Decoding stops at a stream a filter of the graph takes as it is; the
 // stream then leaves the decoder still compressed and goes to that filter.
 gboolean Graph::OnAutoplugContinue(GstElement *, GstPad *pad, GstCaps *caps, gpointer self) {
-  if (!caps || !gst_caps_is_fixed(caps) || IsRaw(caps)) return TRUE;
+  if (!caps || !gst_caps_is_fixed(caps) || IsRaw(caps) || !IsElementary(caps)) return TRUE;
   GstPad *input = static_cast<Graph *>(self)->FindInputAccepting(pad, caps);
   if (!input) return TRUE;
   gst_object_unref(input);
@@ -283,6 +379,23 @@ void Graph::RenderRaw(GstPad *output, bool video) {
   RenderOnward(target);
 }
 
+void Graph::Discard(GstPad *output) {
+  GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+  if (!sink) return;
+  // Sparse streams may bring their first data late: the sink does not
+  // preroll. It keeps to the clock, so that its position (the graph reports
+  // the furthest of its renderers) never runs ahead of the picture.
+  g_object_set(sink, "sync", TRUE, "async", FALSE, nullptr);
+  if (Failed(AddFilter(sink, "Null Renderer"))) return;
+  TrackAdded(sink);
+  GstPad *input = gst_element_get_static_pad(sink, "sink");
+  if (gst_pad_link(output, input) == GST_PAD_LINK_OK)
+    Unlock(sink);
+  else
+    GST_WARNING_OBJECT(output, "a stream could not even be discarded");
+  gst_object_unref(input);
+}
+
 // Carries a filter's free outputs on to the next filters, so that a stream
 // passing through the effects filter or the video processor reaches a
 // renderer.
@@ -330,7 +443,10 @@ GstPad *Graph::FindAcceptingInput(GstPad *output, bool video) {
 }
 
 GstPad *Graph::FindInputAccepting(GstPad *output, GstCaps *caps) {
-  return FindFreeInput(output, [caps](GstPad *input) { return gst_pad_query_accept_caps(input, caps); });
+  if (!IsElementary(caps)) return nullptr;
+  return FindFreeInput(output, [caps](GstPad *input) {
+    return TakesNamedFormats(input) && gst_pad_query_accept_caps(input, caps);
+  });
 }
 
 Status Graph::Connect(GstPad *output, GstPad *input) {

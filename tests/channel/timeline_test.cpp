@@ -2,6 +2,7 @@
 // semantics and end-of-stream handling on real generated media.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "support/library_fixture.h"
@@ -149,6 +150,45 @@ TEST_F(Timeline, AddFileRendersIntoTheGraphOrLeavesItAlone) {
   EXPECT_GT(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), 100.0);
   const std::string audio = zelvo::test::MediaPath("audio.ogg");
   EXPECT_EQ(Zelvo_ChannelAddFile(h, audio.c_str(), 0), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Positions count from the medium's first time stamp on every container,
+// transport and program streams included (their time stamps start well
+// above zero): the start reads 0, playing advances with the wall clock, a
+// seek lands where asked and the end reads the length.
+TEST_F(Timeline, EveryContainerCountsFromItsFirstTimeStamp) {
+  const struct {
+    const char *name;
+    double length;
+  } media[] = {{"clip.mp4", 4.0}, {"clip.ts", 4.0}, {"clip.mpg", 3.0}, {"clip.webm", 3.0}, {"subtitles.mkv", 4.0}};
+  for (const auto &m : media) {
+    const ChannelHandle h = Open(m.name);
+    ASSERT_NE(h, 0u) << m.name;
+    const double length = Zelvo_ChannelGetLength(h, ZELVO_POS_MILLISECONDS);
+    EXPECT_NEAR(length, m.length * 1000, 100) << m.name;
+    EXPECT_LE(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), 40.0) << m.name;
+
+    ASSERT_EQ(Zelvo_ChannelPlay(h), 1u) << m.name;
+    const auto started = std::chrono::steady_clock::now();
+    RunMainContextFor(1200);
+    const double played_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_NEAR(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), played_ms, 400) << m.name;
+
+    ASSERT_EQ(Zelvo_ChannelSetPosition(h, 2000, ZELVO_POS_MILLISECONDS), 1u) << m.name;
+    ASSERT_EQ(Zelvo_ChannelPause(h), 1u) << m.name;
+    EXPECT_NEAR(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), 2000, 100) << m.name;
+
+    SyncLog log;
+    Zelvo_ChannelCallBackSync(h, RecordSync, reinterpret_cast<uintptr_t>(&log));
+    ASSERT_EQ(Zelvo_ChannelPlay(h), 1u) << m.name;
+    ASSERT_TRUE(RunMainContextUntil([&] { return log.ends > 0; }, 10000)) << m.name;
+    EXPECT_NEAR(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), length, 150) << m.name;
+    Zelvo_StreamFree(h);
+  }
 }
 
 }  // namespace
