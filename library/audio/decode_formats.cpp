@@ -48,6 +48,101 @@ std::optional<DecodeInputType> FromWaveCodec(const GstStructure *s) {
   return type;
 }
 
+// Compressed formats the platform names, with the format tag decoders know
+// them by. A tag of 0 means the format has a subtype GUID of its own.
+struct KnownFormat {
+  const char *caps_name;
+  uint16_t (*tag)(const GstStructure *s);
+  ZelvoGuid guid;
+};
+
+uint16_t MpegAudioTag(const GstStructure *s) {
+  int version = 1, layer = 0;
+  gst_structure_get_int(s, "mpegversion", &version);
+  if (version == 2 || version == 4) {
+    // AAC: with ADTS headers, or raw access units with their configuration
+    // in the codec data.
+    const char *format = gst_structure_get_string(s, "stream-format");
+    return format && std::strcmp(format, "adts") == 0 ? 0x1600 : 0x00FF;
+  }
+  gst_structure_get_int(s, "layer", &layer);
+  return layer == 3 ? 0x0055 : 0x0050;
+}
+
+uint16_t WmaTag(const GstStructure *s) {
+  int version = 2;
+  gst_structure_get_int(s, "wmaversion", &version);
+  switch (version) {
+    case 1: return 0x0160;
+    case 3: return 0x0162;
+    case 4: return 0x0163;
+    default: return 0x0161;
+  }
+}
+
+uint16_t AdpcmTag(const GstStructure *s) {
+  const char *layout = gst_structure_get_string(s, "layout");
+  if (layout && std::strcmp(layout, "microsoft") == 0) return 0x0002;
+  if (layout && std::strcmp(layout, "dvi") == 0) return 0x0011;
+  return 0;
+}
+
+template <uint16_t Tag>
+uint16_t Fixed(const GstStructure *) {
+  return Tag;
+}
+
+// Dolby Digital Plus has no format tag; decoders know its subtype.
+constexpr ZelvoGuid kDolbyDigitalPlus = {0xA7FB87AF, 0x2D02, 0x42FB, {0xA4, 0xD4, 0x05, 0xCD, 0x93, 0x84, 0x3B, 0xDD}};
+
+const KnownFormat kKnownFormats[] = {
+    {"audio/mpeg", MpegAudioTag, {}},
+    {"audio/x-ac3", Fixed<0x2000>, {}},
+    {"audio/ac3", Fixed<0x2000>, {}},
+    {"audio/x-eac3", nullptr, kDolbyDigitalPlus},
+    {"audio/x-dts", Fixed<0x2001>, {}},
+    {"audio/x-flac", Fixed<0xF1AC>, {}},
+    {"audio/x-vorbis", Fixed<0x674F>, {}},
+    {"audio/x-opus", Fixed<0x704F>, {}},
+    {"audio/x-alaw", Fixed<0x0006>, {}},
+    {"audio/x-mulaw", Fixed<0x0007>, {}},
+    {"audio/x-wma", WmaTag, {}},
+    {"audio/x-adpcm", AdpcmTag, {}},
+    {"audio/x-gsm", Fixed<0x0031>, {}},
+    {"audio/x-ms-gsm", Fixed<0x0031>, {}},
+};
+
+// A record for a format the platform names: the tag, what the caps tell of
+// channels, rate, bits, block size and bit rate, and the codec data as the
+// record's extra bytes.
+std::optional<DecodeInputType> FromKnownFormat(const GstStructure *s) {
+  for (const KnownFormat &known : kKnownFormats) {
+    if (!gst_structure_has_name(s, known.caps_name)) continue;
+    const uint16_t tag = known.tag ? known.tag(s) : 0;
+    if (known.tag && tag == 0) return std::nullopt;
+    GstBuffer *extra = nullptr;
+    const GValue *data = gst_structure_get_value(s, "codec_data");
+    if (data && G_VALUE_HOLDS(data, GST_TYPE_BUFFER)) extra = gst_value_get_buffer(data);
+    const size_t extra_size = extra ? gst_buffer_get_size(extra) : 0;
+    if (extra_size > 0xFFFF - kWaveFormatBytes) return std::nullopt;
+    ZelvoWaveFormatEx wave{};
+    wave.wFormatTag = known.tag ? tag : 0xFFFE;
+    wave.nChannels = uint16_t(IntField(s, "channels"));
+    wave.nSamplesPerSec = uint32_t(IntField(s, "rate"));
+    wave.wBitsPerSample = uint16_t(IntField(s, "depth"));
+    wave.nBlockAlign = uint16_t(IntField(s, "block_align"));
+    wave.nAvgBytesPerSec = uint32_t(IntField(s, "bitrate") / 8);
+    wave.cbSize = uint16_t(extra_size);
+    DecodeInputType type;
+    type.subtype = known.tag ? SubtypeOfFormatTag(tag) : known.guid;
+    type.format.resize(kWaveFormatBytes + extra_size);
+    std::memcpy(type.format.data(), &wave, kWaveFormatBytes);
+    if (extra_size) gst_buffer_extract(extra, 0, type.format.data() + kWaveFormatBytes, extra_size);
+    return type;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ZelvoGuid GuidOfClassId(const platform::ClassId &id) {
@@ -58,6 +153,15 @@ ZelvoGuid GuidOfClassId(const platform::ClassId &id) {
   guid.Data3 = uint16_t(b[6] << 8 | b[7]);
   std::memcpy(guid.Data4, &b[8], 8);
   return guid;
+}
+
+GstCaps *DecoderInputCaps() {
+  GstCaps *caps = gst_caps_new_empty();
+  for (const char *name : {kWaveCodecCaps, "audio/x-avi-unknown", "audio/x-unknown"})
+    gst_caps_append_structure(caps, gst_structure_new_empty(name));
+  for (const KnownFormat &known : kKnownFormats)
+    gst_caps_append_structure(caps, gst_structure_new_empty(known.caps_name));
+  return caps;
 }
 
 ZelvoGuid SubtypeOfFormatTag(uint16_t tag) {
@@ -85,7 +189,7 @@ std::optional<DecodeInputType> DecodeInputFromCaps(const GstCaps *caps) {
   if (gst_structure_has_name(s, "audio/x-unknown") && codec && std::strcmp(codec, "A_MS/ACM") == 0 &&
       gst_structure_get_int(s, "format", &tag) && tag > 0 && tag <= 0xFFFF)
     return FromTag(s, tag);
-  return std::nullopt;
+  return FromKnownFormat(s);
 }
 
 bool IsExcludedSubtype(const ZelvoGuid &subtype) {

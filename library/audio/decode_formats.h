@@ -14,6 +14,16 @@
 // and the record carries tag T, with channels and rate taken from the caps'
 // "channels" and "rate" fields where present (0 otherwise: the containers
 // do not tell).
+//   Compressed formats the platform names (audio/mpeg, audio/x-ac3,
+//   audio/x-eac3, audio/x-dts, audio/x-flac, audio/x-vorbis, audio/x-opus,
+//   audio/x-alaw, audio/x-mulaw, audio/x-wma, audio/x-adpcm, audio/x-gsm):
+//       the format tag decoders know them by (MPEG layer 1/2 0x0050, layer 3
+//       0x0055, AAC 0x00FF raw or 0x1600 ADTS, AC-3 0x2000, DTS 0x2001,
+//       FLAC 0xF1AC, Vorbis 0x674F, Opus 0x704F, A-law 0x0006, mu-law
+//       0x0007, WMA 0x0160-0x0163, ADPCM 0x0002/0x0011, GSM 0x0031), or for
+//       E-AC-3 the Dolby Digital Plus subtype with tag 0xFFFE; channels,
+//       rate, depth, block_align and bitrate where the caps tell; the codec
+//       data as the record's extra bytes.
 #pragma once
 
 #include <gst/gst.h>
@@ -49,6 +59,9 @@ std::optional<uint16_t> FormatTagOfSubtype(const ZelvoGuid &subtype);
 // nullopt for caps that are not of the forms above or whose record is
 // malformed (shorter than 18 bytes plus cbSize).
 std::optional<DecodeInputType> DecodeInputFromCaps(const GstCaps *caps);
+
+// Every caps name above, for the decoder's input template.
+GstCaps *DecoderInputCaps();
 
 // Uncompressed subtypes the decoder never takes: PCM, IEEE float and the
 // tags 0x0092, 0x0240, 0x0241 and 0x0009.

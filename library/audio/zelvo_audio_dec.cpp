@@ -49,9 +49,6 @@ struct AudioDecElementClass {
 
 G_DEFINE_TYPE(AudioDecElement, audio_dec, GST_TYPE_BASE_TRANSFORM)
 
-GstStaticPadTemplate sink_template =
-    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
-                            GST_STATIC_CAPS("audio/x-zelvo-wave; audio/x-avi-unknown; audio/x-unknown"));
 GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE(
     "src", GST_PAD_SRC, GST_PAD_ALWAYS,
     GST_STATIC_CAPS("audio/x-raw, format=(string){ U8, S16LE, S24LE, S32LE }, layout=(string)interleaved"));
@@ -122,7 +119,7 @@ GstCaps *audio_dec_transform_caps(GstBaseTransform *trans, GstPadDirection direc
       result = state.open ? DecodedPcmCaps(state.channels, state.rate, state.bits)
                           : gst_static_pad_template_get_caps(&src_template);
     else
-      result = state.open ? gst_caps_ref(state.accepted) : gst_static_pad_template_get_caps(&sink_template);
+      result = state.open ? gst_caps_ref(state.accepted) : DecoderInputCaps();
   }
   if (filter) {
     GstCaps *both = gst_caps_intersect_full(filter, result, GST_CAPS_INTERSECT_FIRST);
@@ -220,7 +217,9 @@ void audio_dec_class_init(AudioDecElementClass *klass) {
   gst_element_class_set_static_metadata(element_class, "Zelvo Audio Decoder", "Codec/Decoder/Audio",
                                         "Decodes compressed audio with the loaded decoder plug-ins",
                                         "Lumivista developers");
-  gst_element_class_add_static_pad_template(element_class, &sink_template);
+  GstCaps *input = DecoderInputCaps();
+  gst_element_class_add_pad_template(element_class, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, input));
+  gst_caps_unref(input);
   gst_element_class_add_static_pad_template(element_class, &src_template);
   auto *trans_class = GST_BASE_TRANSFORM_CLASS(klass);
   trans_class->accept_caps = audio_dec_accept_caps;

@@ -191,6 +191,23 @@ TEST_F(AudioDecoder, RemovedDecodersLeaveADecoderThatTakesNothing) {
   EXPECT_FALSE(ChannelOf(h)->graph->FindFilterByName(zelvo::kAudioDecoderName));
 }
 
+// A medium whose sound the platform decodes itself (AAC in MP4) is offered
+// to the loaded decoder plug-ins first; declined, it plays as before.
+TEST_F(AudioDecoder, KnownFormatsInAFileAreOfferedToThePluginsFirst) {
+  ASSERT_NE(LoadDecoder(), 0u);
+  auto opens = DecoderSymbol<int (*)()>("xor_decoder_opens");
+  ASSERT_TRUE(opens);
+  const int before = opens();
+  const ChannelHandle h = Open("clip.mp4");
+  ASSERT_NE(h, 0u);
+  EXPECT_GT(opens(), before);
+  // Declined, the sound went to the platform's decoder and reaches the output.
+  ZelvoChannelInfo info{};
+  Zelvo_ChannelGetInfo(h, &info);
+  EXPECT_EQ(info.audio_channels, 2);
+  EXPECT_FALSE(ChannelOf(h)->graph->FindFilterByName(zelvo::kAudioDecoderName));
+}
+
 bool Accepts(GstElement *decoder, GstCaps *caps) {
   GstPad *input = gst_element_get_static_pad(decoder, "sink");
   const bool accepted = gst_pad_query_accept_caps(input, caps);
@@ -212,15 +229,24 @@ TEST_F(AudioDecoder, TakesOnlyWhatAPluginTakes) {
   GstElement *decoder = MakeDecoder();
   const int asked = opens();
   EXPECT_FALSE(Accepts(decoder, TagCaps(0x0001)));  // PCM is never offered
-  EXPECT_FALSE(Accepts(decoder, gst_caps_from_string("audio/mpeg, mpegversion=(int)1")));
+  EXPECT_FALSE(Accepts(decoder, gst_caps_from_string("audio/x-raw, format=(string)S16LE")));
   EXPECT_EQ(opens(), asked);
   EXPECT_FALSE(Accepts(decoder, TagCaps(0x7777)));  // offered and declined
   EXPECT_EQ(opens(), asked + 1);
+  // Formats the platform can decode itself are offered to the plug-ins
+  // first all the same.
+  int offered = opens();
+  for (const char *known : {"audio/mpeg, mpegversion=(int)1, layer=(int)3", "audio/x-ac3, channels=(int)6",
+                            "audio/mpeg, mpegversion=(int)4, stream-format=(string)raw", "audio/x-vorbis",
+                            "audio/x-flac", "audio/x-opus", "audio/x-eac3"}) {
+    EXPECT_FALSE(Accepts(decoder, gst_caps_from_string(known))) << known;
+    EXPECT_EQ(opens(), ++offered) << known;
+  }
   EXPECT_TRUE(Accepts(decoder, TagCaps(0x5A5A)));
   // The first stream taken is kept: the same caps again, nothing else.
   EXPECT_TRUE(Accepts(decoder, TagCaps(0x5A5A)));
   EXPECT_FALSE(Accepts(decoder, TagCaps(0x5A5B)));
-  EXPECT_EQ(opens(), asked + 2);
+  EXPECT_EQ(opens(), offered + 1);
   gst_object_unref(decoder);
 }
 
@@ -325,7 +351,18 @@ TEST(DecodeFormats, CapsMapToSubtypeAndRecord) {
       {WaveCodecCaps("not a guid", WaveRecord(0x5A5A, 1, 8000, 8, 0)), false},
       {gst_caps_from_string("audio/x-unknown, codec-id=(string)A_REAL/COOK, format=(int)5"), false},
       {TagCaps(0), false},
-      {gst_caps_from_string("audio/mpeg, mpegversion=(int)4"), false},
+      {gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)3, channels=(int)2, rate=(int)44100"),
+       true, 0x0055, 2, 44100, 0},
+      {gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)2"), true, 0x0050, 0, 0, 0},
+      {gst_caps_from_string("audio/mpeg, mpegversion=(int)4, stream-format=(string)adts"), true, 0x1600, 0, 0, 0},
+      {gst_caps_from_string("audio/mpeg, mpegversion=(int)4, stream-format=(string)raw, "
+                            "codec_data=(buffer)1190, channels=(int)2, rate=(int)48000"),
+       true, 0x00FF, 2, 48000, 0},
+      {gst_caps_from_string("audio/x-ac3, channels=(int)6, rate=(int)48000"), true, 0x2000, 6, 48000, 0},
+      {gst_caps_from_string("audio/x-wma, wmaversion=(int)2, depth=(int)16"), true, 0x0161, 0, 0, 16},
+      {gst_caps_from_string("audio/x-alaw"), true, 0x0006, 0, 0, 0},
+      {gst_caps_from_string("audio/x-adpcm, layout=(string)g726"), false},
+      {gst_caps_from_string("audio/x-raw, format=(string)S16LE"), false},
       {gst_caps_from_string("video/x-h264"), false},
   };
   for (const Case &c : cases) {
@@ -343,6 +380,18 @@ TEST(DecodeFormats, CapsMapToSubtypeAndRecord) {
     g_free(text);
     gst_caps_unref(c.caps);
   }
+}
+
+TEST(DecodeFormats, DolbyDigitalPlusHasASubtypeOfItsOwn) {
+  GstCaps *caps = gst_caps_from_string("audio/x-eac3, channels=(int)6, rate=(int)48000");
+  const auto type = zelvo::DecodeInputFromCaps(caps);
+  gst_caps_unref(caps);
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->subtype.Data1, 0xA7FB87AFu);
+  EXPECT_FALSE(zelvo::FormatTagOfSubtype(type->subtype));
+  EXPECT_EQ(type->wave()->wFormatTag, 0xFFFE);
+  EXPECT_EQ(type->wave()->nChannels, 6);
+  EXPECT_FALSE(zelvo::IsExcludedSubtype(type->subtype));
 }
 
 TEST(DecodeFormats, OutputCapsCarryTheSpeakerLayout) {
