@@ -4,50 +4,20 @@
 // watchdog: a hang aborts the program instead of stalling the suite.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/class_registry.h"
 #include "support/library_fixture.h"
 #include "support/test_env.h"
+#include "support/watchdog.h"
 
 namespace {
 
 using zelvo::test::LibraryTest;
 using zelvo::test::RunMainContextUntil;
-
-// Aborts the program when the scope is not left within `seconds`.
-class Watchdog {
- public:
-  Watchdog(const char *what, int seconds) : thread_([this, what, seconds] {
-      std::unique_lock lock(lock_);
-      if (!done_cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-        std::fprintf(stderr, "hung for %d s: %s\n", seconds, what);
-        std::abort();
-      }
-    }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(lock_);
-      done_ = true;
-    }
-    done_cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable done_cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
+using zelvo::test::Watchdog;
 
 // Plays the channel and waits for ZELVO_SYNC_END.
 bool PlaysToTheEnd(ChannelHandle h, int timeout_ms) {
