@@ -1,11 +1,14 @@
 // A channel's graph set-up, completion and teardown.
 #include "channel/channel.h"
 
+#include <atomic>
+
 #include "audio/decode_renderer.h"
 #include "audio/time_machine.h"
 #include "audio/zelvo_audio_dec.h"
 #include "channel/pin_functions.h"
 #include "dvd/dvd_navigator.h"
+#include "frame/channel_registry.h"
 #include "frame/library_state.h"
 #include "platform/x11.h"
 #include "sources/plugin_registry.h"
@@ -29,7 +32,12 @@ bool InputConnected(GstElement *filter) {
 
 }  // namespace
 
-Channel::Channel(ZelvoWindow owner, uint32_t flags_) : flags(flags_), owner_window(owner) {}
+namespace {
+std::atomic<uint64_t> next_serial{1};
+}  // namespace
+
+Channel::Channel(ZelvoWindow owner, uint32_t flags_)
+    : flags(flags_), owner_window(owner), serial(next_serial++) {}
 
 Channel::~Channel() { Teardown(); }
 
@@ -88,7 +96,11 @@ bool Channel::ChooseVideoRenderer() {
 // Graph events are delivered on the main context of the thread creating the
 // channel; HandleGraphEvents drains them there.
 void Channel::CreateEventWindow() {
-  graph->SetNotify([this] { HandleGraphEvents(); });
+  // The events are handled while the channel is registered, under a pin:
+  // a channel being freed on another thread is left alone.
+  graph->SetNotify([this, serial = serial] {
+    if (ChannelPin pin = ChannelRegistry::Instance().PinRegistered(this, serial)) HandleGraphEvents();
+  });
   notifications = true;
 }
 

@@ -1,7 +1,8 @@
 // Channel: one opened medium — its graph, video renderer, audio output, the
 // library filters its flags ask for, its extra windows and its sync
-// callback. Created, used and destroyed on the thread that called the
-// creating export; graph events reach it on that thread's main context.
+// callback. Any thread may call on it through a pin of the registry, which
+// serialises the calls; graph events reach it on the main context of the
+// thread that created it.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,16 @@ class Channel {
   platform::ElementRef audio_decoder;  // kept until Teardown even when unconnected
   ZelvoSyncProc sync_proc = nullptr;
   uintptr_t sync_user = 0;
+
+  // Held for the whole of each call on the channel (see ChannelPin): one
+  // call at a time; the calling thread may nest calls.
+  std::recursive_mutex call_lock;
+  // Guarded by the registry's lock: the pins held, and whether the last one
+  // destroys the channel (it was freed while its own thread pinned it).
+  int pins = 0;
+  bool release_when_unpinned = false;
+  // Tells this channel from a later one that reuses its address.
+  const uint64_t serial;
 
  private:
   // The video renderer's frame rate for counting frames. False when there

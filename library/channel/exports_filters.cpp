@@ -38,7 +38,7 @@ int32_t Truncate(float value) {
 extern "C" {
 
 uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle, ZelvoFilterProc proc) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   StoreError(ZELVO_OK);
   if (!c->graph) {
@@ -66,7 +66,7 @@ uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle, ZelvoFilterProc 
 }
 
 void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index, ZelvoWindow owner) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return;
   const std::vector<ElementRef> filters = c->graph ? c->graph->EnumFilters() : std::vector<ElementRef>{};
   if (index < 0 || size_t(index) >= filters.size()) {
@@ -75,7 +75,9 @@ void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index, ZelvoWind
   }
   GstElement *filter = filters[size_t(index)].get();
   // The frame's nested loop may run callbacks that free the channel; only
-  // the filter, held by the list, is used from here on.
+  // the filter, held by the list, is used from here on, so the channel is
+  // let go for other threads' calls while the frame is open.
+  c = zelvo::ChannelPin();
   if (zelvo::platform::HasEditableProperties(G_OBJECT(filter))) {
     if (const OwnedName name = FilterName(filter))
       zelvo::platform::ShowPropertyFrame(owner, name.get(), G_OBJECT(filter));
@@ -84,7 +86,7 @@ void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index, ZelvoWind
 }
 
 void Zelvo_ChannelSetAttribute(ChannelHandle handle, int32_t attribute, float value) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return;
   switch (attribute) {
     case ZELVO_ATTRIB_VOLUME:
@@ -112,7 +114,7 @@ void Zelvo_ChannelSetAttribute(ChannelHandle handle, int32_t attribute, float va
 }
 
 float Zelvo_ChannelGetAttribute(ChannelHandle handle, int32_t attribute) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0.0f;
   switch (attribute) {
     case ZELVO_ATTRIB_VOLUME:
@@ -137,7 +139,7 @@ float Zelvo_ChannelGetAttribute(ChannelHandle handle, int32_t attribute) {
 void Zelvo_ChannelGetInfo(ChannelHandle handle, ZelvoChannelInfo *info) {
   // Zeroed before the lookup: a failed lookup leaves an empty record.
   if (info) *info = ZelvoChannelInfo{};
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return;
   if (!info) {
     StoreError(ZELVO_ERROR_PARAM);
@@ -158,7 +160,7 @@ void Zelvo_ChannelGetInfo(ChannelHandle handle, ZelvoChannelInfo *info) {
 }
 
 void *Zelvo_GetGraph(ChannelHandle handle) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   return c && c->graph ? c->graph->pipeline() : nullptr;
 }
 

@@ -14,7 +14,7 @@ namespace {
 // took the change (or has nothing to run), 0 when the state forbids it or
 // the graph refused.
 uint32_t Transition(ChannelHandle handle, zelvo::Status (Channel::*change)()) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   StoreError(ZELVO_OK);
   return zelvo::Succeeded((c->*change)()) ? 1 : 0;
@@ -31,22 +31,22 @@ uint32_t Zelvo_ChannelPause(ChannelHandle handle) { return Transition(handle, &C
 uint32_t Zelvo_ChannelStop(ChannelHandle handle) { return Transition(handle, &Channel::StopGraph); }
 
 uint32_t Zelvo_ChannelGetState(ChannelHandle handle) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   return c ? c->state : 0;
 }
 
 double Zelvo_ChannelGetLength(ChannelHandle handle, int32_t mode) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   return c ? c->GetLength(mode) : 0.0;
 }
 
 double Zelvo_ChannelGetPosition(ChannelHandle handle, int32_t mode) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   return c ? c->GetPosition(mode) : 0.0;
 }
 
 uint32_t Zelvo_ChannelSetPosition(ChannelHandle handle, double position, int32_t mode) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   // Truncated toward zero to whole units; a value beyond the 64-bit range
   // (or not a number) cannot be a position.
@@ -55,19 +55,19 @@ uint32_t Zelvo_ChannelSetPosition(ChannelHandle handle, double position, int32_t
 }
 
 uint32_t Zelvo_ChannelSetPositionVB(ChannelHandle handle, int64_t position, int32_t mode) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   return c ? c->SetPositionIn(position, mode) : 0;
 }
 
 uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name, uint32_t flags) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   const auto text = zelvo::TextArgument(name, flags & ZELVO_UNICODE);
   return text ? c->AddFile(*text) : 0;
 }
 
 uint32_t Zelvo_ChannelCallBackSync(ChannelHandle handle, ZelvoSyncProc proc, uintptr_t user) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   c->sync_proc = proc;
   c->sync_user = user;

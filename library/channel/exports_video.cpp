@@ -35,17 +35,17 @@ CVideoRenderer *UsableRenderer(Channel *c) {
 extern "C" {
 
 uint32_t Zelvo_ChannelAddWindow(ChannelHandle handle, ZelvoWindow window) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   return c ? c->AddWindow(window) : 0;
 }
 
 uint32_t Zelvo_ChannelRemoveWindow(ChannelHandle handle, uint32_t window_id) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   return c ? c->RemoveWindow(window_id) : 0;
 }
 
 int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWindow window) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = Renderer(c, window_id);
   if (!renderer) return window_id == ZELVO_MAIN_WINDOW ? kNoRenderer : 0;
@@ -60,7 +60,7 @@ int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWi
 
 int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int32_t left,
                                   int32_t top, int32_t right, int32_t bottom) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = Renderer(c, window_id);
   if (!renderer) return window_id == ZELVO_MAIN_WINDOW ? kNoRenderer : 0;
@@ -69,13 +69,13 @@ int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int3
 }
 
 void Zelvo_ChannelSetFullscreen(ChannelHandle handle, uint32_t on) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (c && c->video_renderer && c->video_renderer->CanFullscreen())
     c->video_renderer->SetFullscreen(int32_t(on));
 }
 
 int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id, uintptr_t device_context) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = Renderer(c, window_id);
   if (!renderer) return 1;
@@ -84,7 +84,7 @@ int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id, uintptr_t
 
 int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t left, int32_t top,
                                int32_t right, int32_t bottom) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   if (!c->video_renderer || !c->video_renderer->IsReady()) {
     StoreError(ZELVO_ERROR_NOVIDEO);
@@ -96,7 +96,7 @@ int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t le
 }
 
 void *Zelvo_ChannelGetBitmap(ChannelHandle handle) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return nullptr;
   CVideoRenderer *renderer = UsableRenderer(c);
   if (!renderer) return nullptr;
@@ -105,7 +105,7 @@ void *Zelvo_ChannelGetBitmap(ChannelHandle handle) {
 }
 
 int32_t Zelvo_ChannelOverlayBMP(ChannelHandle handle, const OverlayBitmap *overlay) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = UsableRenderer(c);
   if (!renderer) return 0;
@@ -117,7 +117,7 @@ int32_t Zelvo_ChannelOverlayBMP(ChannelHandle handle, const OverlayBitmap *overl
 }
 
 int32_t Zelvo_SetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t stream, float alpha) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = Renderer(c, window_id);
   if (!renderer) return 0;
@@ -125,7 +125,7 @@ int32_t Zelvo_SetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t s
 }
 
 float Zelvo_GetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t stream) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0.0f;
   if (window_id == ZELVO_MAIN_WINDOW) {
     if (!c->video_renderer) {
@@ -140,14 +140,14 @@ float Zelvo_GetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t str
 }
 
 int32_t Zelvo_ChannelColorRange(ChannelHandle handle, uint32_t stream, ColorRange *range) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = UsableRenderer(c);
   return renderer ? renderer->GetColorRange(stream, range) : 0;
 }
 
 int32_t Zelvo_ChannelSetColors(ChannelHandle handle, uint32_t stream, const ColorValues *values) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = UsableRenderer(c);
   return renderer ? renderer->SetColors(stream, values) : 0;

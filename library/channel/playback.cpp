@@ -137,12 +137,13 @@ void Channel::Sync(uint32_t type, uint32_t data) {
 void Channel::HandleGraphEvents() {
   if (!graph) return;
   platform::GraphEvent event;
-  while (graph && graph->GetEvent(&event)) {
+  // A sync proc that freed the channel ends the delivery.
+  while (graph && !release_when_unpinned && graph->GetEvent(&event)) {
     const auto low = uint32_t(uintptr_t(event.param1));
     switch (event.code) {
       case platform::EC_COMPLETE:
         Sync(ZELVO_SYNC_END, 0);
-        if (flags & ZELVO_LOOP) SetPositionIn(0, ZELVO_POS_SECONDS);
+        if ((flags & ZELVO_LOOP) && !release_when_unpinned) SetPositionIn(0, ZELVO_POS_SECONDS);
         break;
       case platform::EC_REPAINT:
         Sync(ZELVO_SYNC_REPAINT, 0);

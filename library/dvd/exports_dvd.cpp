@@ -10,12 +10,12 @@ using namespace zelvo;
 
 namespace {
 
-// The navigator of a DVD channel; null for an unknown handle (with the
-// lookup's error code) and for channels of other kinds.
-DvdNavigator *Navigator(ChannelHandle handle, Channel **channel = nullptr) {
-  Channel *c = FindChannel(handle);
-  if (channel) *channel = c;
-  return c ? c->dvd.get() : nullptr;
+// The navigator of a DVD channel, the channel pinned in `channel` for the
+// call; null for an unknown handle (with the lookup's error code) and for
+// channels of other kinds.
+DvdNavigator *Navigator(ChannelHandle handle, ChannelPin *channel) {
+  *channel = FindChannel(handle);
+  return *channel ? (*channel)->dvd.get() : nullptr;
 }
 
 // Client pixels of the channel's window to pixels of the DVD's picture:
@@ -52,7 +52,7 @@ ChannelHandle Zelvo_StreamCreateDVD(const void *path, ZelvoWindow owner, uint32_
 }
 
 int32_t Zelvo_DVDGetProperty(ChannelHandle handle, int32_t group, uint32_t item) {
-  Channel *c = nullptr;
+  ChannelPin c;
   DvdNavigator *dvd = Navigator(handle, &c);
   if (!dvd) return 0;
   uint32_t value = 0;
@@ -68,7 +68,8 @@ int32_t Zelvo_DVDGetProperty(ChannelHandle handle, int32_t group, uint32_t item)
 }
 
 uint32_t Zelvo_DVDSetProperty(ChannelHandle handle, uint32_t property, uint32_t value) {
-  DvdNavigator *dvd = Navigator(handle);
+  ChannelPin c;
+  DvdNavigator *dvd = Navigator(handle, &c);
   if (!dvd) return 0;
   switch (property) {
     // The disc's answer to the menu and chapter-step commands is not
@@ -88,7 +89,7 @@ uint32_t Zelvo_DVDSetProperty(ChannelHandle handle, uint32_t property, uint32_t 
 }
 
 uint32_t Zelvo_DVDChannelMenu(ChannelHandle handle, int32_t action, int32_t x, int32_t y) {
-  Channel *c = nullptr;
+  ChannelPin c;
   DvdNavigator *dvd = Navigator(handle, &c);
   if (!dvd) return 0;
   bool done = false;

@@ -1,9 +1,68 @@
 #include "frame/channel_registry.h"
 
+#include <algorithm>
+
 #include "channel/channel.h"
 #include "frame/library_state.h"
 
 namespace zelvo {
+
+namespace {
+
+// The channels the calling thread pins, once per pin (calls nest).
+thread_local std::vector<const Channel *> t_pinned;
+
+bool PinnedHere(const Channel *channel) {
+  return std::find(t_pinned.begin(), t_pinned.end(), channel) != t_pinned.end();
+}
+
+}  // namespace
+
+// --- pins -------------------------------------------------------------------
+
+ChannelPin::ChannelPin(Channel *channel) : channel_(channel) {
+  if (!channel_) return;
+  channel_->call_lock.lock();
+  t_pinned.push_back(channel_);
+}
+
+ChannelPin &ChannelPin::operator=(ChannelPin &&other) noexcept {
+  if (this != &other) {
+    Release();
+    channel_ = std::exchange(other.channel_, nullptr);
+  }
+  return *this;
+}
+
+void ChannelPin::Release() {
+  Channel *channel = std::exchange(channel_, nullptr);
+  if (!channel) return;
+  t_pinned.erase(std::find(t_pinned.begin(), t_pinned.end(), channel));
+  channel->call_lock.unlock();
+  ChannelRegistry::Instance().Unpin(channel);
+}
+
+void ChannelRegistry::Unpin(Channel *channel) {
+  bool destroy;
+  {
+    std::lock_guard lock(lock_);
+    destroy = --channel->pins == 0 && channel->release_when_unpinned;
+  }
+  unpinned_.notify_all();
+  // Freed while its own thread used it: the last pin tears it down.
+  if (destroy) delete channel;
+}
+
+bool ChannelRegistry::WaitUnpinned(Channel *channel, std::unique_lock<std::mutex> &lock) {
+  if (PinnedHere(channel)) {
+    channel->release_when_unpinned = true;
+    return false;
+  }
+  unpinned_.wait(lock, [channel] { return channel->pins == 0; });
+  return true;
+}
+
+// --- the list ---------------------------------------------------------------
 
 ChannelRegistry &ChannelRegistry::Instance() {
   static ChannelRegistry registry;
@@ -19,6 +78,37 @@ ChannelHandle ChannelRegistry::Register(std::unique_ptr<Channel> channel) {
   return raw->handle;
 }
 
+ChannelPin ChannelRegistry::Pin(ChannelHandle handle) {
+  if (!IsInitialised()) {
+    StoreError(ZELVO_ERROR_INIT);
+    return {};
+  }
+  Channel *found = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    for (Channel *c = head_; c && !found; c = c->next)
+      if (c->handle == handle) found = c;
+    if (found) ++found->pins;
+  }
+  if (!found) {
+    StoreError(ZELVO_ERROR_HANDLE);
+    return {};
+  }
+  // Waits here while another thread runs a call on the channel.
+  return ChannelPin(found);
+}
+
+ChannelPin ChannelRegistry::PinRegistered(const Channel *channel, uint64_t serial) {
+  Channel *found = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    for (Channel *c = head_; c && !found; c = c->next)
+      if (c == channel && c->serial == serial) found = c;
+    if (found) ++found->pins;
+  }
+  return ChannelPin(found);
+}
+
 Channel *ChannelRegistry::Lookup(ChannelHandle handle) {
   if (!IsInitialised()) {
     StoreError(ZELVO_ERROR_INIT);
@@ -31,28 +121,33 @@ Channel *ChannelRegistry::Lookup(ChannelHandle handle) {
   return nullptr;
 }
 
-std::unique_ptr<Channel> ChannelRegistry::Unlink(ChannelHandle handle) {
-  std::lock_guard lock(lock_);
+std::unique_ptr<Channel> ChannelRegistry::Unlink(ChannelHandle handle, bool *deferred) {
+  std::unique_lock lock(lock_);
   for (Channel **link = &head_; *link; link = &(*link)->next) {
     if ((*link)->handle == handle) {
       Channel *found = *link;
       *link = found->next;
       found->next = nullptr;
-      return std::unique_ptr<Channel>(found);
+      const bool waited = WaitUnpinned(found, lock);
+      if (deferred) *deferred = !waited;
+      return std::unique_ptr<Channel>(waited ? found : nullptr);
     }
   }
   return nullptr;
 }
 
 std::vector<std::unique_ptr<Channel>> ChannelRegistry::TakeAll() {
-  std::lock_guard lock(lock_);
-  std::vector<std::unique_ptr<Channel>> all;
+  std::unique_lock lock(lock_);
+  std::vector<Channel *> unlinked;
   while (head_) {
     Channel *c = head_;
     head_ = c->next;
     c->next = nullptr;
-    all.emplace_back(c);
+    unlinked.push_back(c);
   }
+  std::vector<std::unique_ptr<Channel>> all;
+  for (Channel *c : unlinked)
+    if (WaitUnpinned(c, lock)) all.emplace_back(c);
   return all;
 }
 

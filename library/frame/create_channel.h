@@ -16,7 +16,7 @@ namespace zelvo {
 // caller checked that the library is initialised.
 template <class Build>
 ChannelHandle CreateChannel(ZelvoWindow owner, uint32_t flags, Build build) {
-  std::unique_ptr<Channel> channel(new (std::nothrow) Channel(owner ? owner : Library().default_owner, flags));
+  std::unique_ptr<Channel> channel(new (std::nothrow) Channel(owner ? owner : Library().default_owner.load(), flags));
   if (!channel) {
     StoreError(ZELVO_ERROR_CREATE);
     return 0;

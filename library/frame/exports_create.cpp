@@ -17,7 +17,7 @@ ChannelHandle CreateOrAskStreamPlugins(const void *name, ZelvoWindow owner, uint
   const ChannelHandle handle = CreateChannel(owner, flags, [&](Channel &c) { return built = build(c); });
   if (handle || built) return handle;
   const std::shared_ptr<PluginRegistry> plugins = PluginRegistry::Current();
-  return plugins ? plugins->CreateStream(name, owner ? owner : Library().default_owner, flags) : 0;
+  return plugins ? plugins->CreateStream(name, owner ? owner : Library().default_owner.load(), flags) : 0;
 }
 
 }  // namespace

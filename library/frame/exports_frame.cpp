@@ -2,6 +2,8 @@
 // last error code, configuration options, freeing a channel.
 #include <gst/gst.h>
 
+#include <mutex>
+
 #include "audio/time_machine.h"
 #include "channel/channel.h"
 #include "frame/channel_registry.h"
@@ -12,9 +14,15 @@
 
 using namespace zelvo;
 
+namespace {
+// Initialising and freeing the library, one thread at a time.
+std::mutex lifetime_lock;
+}  // namespace
+
 extern "C" {
 
 uint32_t Zelvo_Init(ZelvoWindow owner) {
+  std::lock_guard lock(lifetime_lock);
   LibraryState &s = Library();
   if (s.initialised) return 1;
   GError *error = nullptr;
@@ -32,6 +40,7 @@ uint32_t Zelvo_Init(ZelvoWindow owner) {
 }
 
 uint32_t Zelvo_Free(void) {
+  std::lock_guard lock(lifetime_lock);
   LibraryState &s = Library();
   if (!s.initialised) {
     StoreError(ZELVO_ERROR_INIT);
@@ -54,16 +63,16 @@ void Zelvo_SetConfig(uint32_t option, uint32_t value) { SetConfigValue(option, v
 uint32_t Zelvo_GetConfig(uint32_t option) { return GetConfigValue(option); }
 
 uint32_t Zelvo_StreamFree(ChannelHandle handle) {
-  if (handle == 0 || !IsInitialised() || !ChannelRegistry::Instance().Lookup(handle)) {
+  // Unlinked first, so no new call finds it; the calls under way on other
+  // threads finish before it is torn down.
+  bool deferred = false;
+  std::unique_ptr<Channel> channel;
+  if (handle != 0 && IsInitialised()) channel = ChannelRegistry::Instance().Unlink(handle, &deferred);
+  if (!channel && !deferred) {
     StoreError(ZELVO_ERROR_HANDLE);
     return 0;
   }
-  std::unique_ptr<Channel> channel = ChannelRegistry::Instance().Unlink(handle);
-  if (!channel) {
-    StoreError(ZELVO_ERROR_HANDLE);
-    return 0;
-  }
-  channel->Teardown();
+  if (channel) channel->Teardown();
   return 1;
 }
 

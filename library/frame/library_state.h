@@ -1,8 +1,10 @@
 // The process-wide state behind the exported interface: the initialised
 // flag, the last error code, the default owner window and the configuration
-// options. Plain values, as callers expect: the error code is not per thread.
+// options. One value each for the whole process, as callers expect (the
+// error code is not per thread); any thread may read or store them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "zelvo.h"
@@ -10,13 +12,13 @@
 namespace zelvo {
 
 struct LibraryState {
-  uint32_t initialised = 0;
-  uint32_t last_error = ZELVO_OK;
-  ZelvoWindow default_owner = 0;
-  uint32_t renderer_kind = 1;
-  uint32_t vmr_streams = 1;
-  uint32_t audio_device = 5171;
-  uint32_t float_dsp = 0;
+  std::atomic<uint32_t> initialised = 0;
+  std::atomic<uint32_t> last_error = ZELVO_OK;
+  std::atomic<ZelvoWindow> default_owner = 0;
+  std::atomic<uint32_t> renderer_kind = 1;
+  std::atomic<uint32_t> vmr_streams = 1;
+  std::atomic<uint32_t> audio_device = 5171;
+  std::atomic<uint32_t> float_dsp = 0;
 };
 
 LibraryState &Library();
