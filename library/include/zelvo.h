@@ -25,24 +25,38 @@
  * ------------------------------------------------------------------------
  * Threading model
  * ------------------------------------------------------------------------
- * The host calls the library from one thread: the thread that called
- * Zelvo_Init (the "library thread"). That thread must iterate its GLib main
- * context (a Qt application does so in its event loop on Linux; any other
- * host runs a GMainLoop or calls g_main_context_iteration). A channel
- * attaches to the thread-default GLib main context of the thread that
- * creates it (else to the global default context); graph events, looping
- * at end of stream and every ZelvoSyncProc call run there, inside that
- * loop, never on a streaming thread.
+ * Any export may be called from any thread of the host. A channel's graph
+ * events, looping at end of stream and every ZelvoSyncProc call run on the
+ * thread-default GLib main context of the thread that created the channel
+ * (else on the global default context), inside that context's loop, never
+ * on a streaming thread: the creating thread must iterate its context (a
+ * Qt application does so in its event loop on Linux; any other host runs a
+ * GMainLoop or calls g_main_context_iteration). Where a function below says
+ * "Library thread", any host thread may call it; the note marks calls that
+ * may block.
+ *
+ * Calls on one channel are serialised: while one thread is inside a
+ * function for a handle, other threads' calls for the same handle wait for
+ * it. The same thread may nest calls (a ZelvoSyncProc may call functions
+ * for its own channel). A channel stays alive while a call uses it:
+ * Zelvo_StreamFree (and Zelvo_Free) make the handle unknown at once, so
+ * calls that start afterwards fail with ZELVO_ERROR_HANDLE, then wait for
+ * the calls already inside to return before the channel is torn down. A
+ * ZelvoSyncProc may free its own channel: the call returns 1 and the
+ * channel goes once the callback has returned, with no further callback.
+ * Calls on different channels run in parallel. Zelvo_Init and Zelvo_Free
+ * are serialised with each other. The last error code and the
+ * configuration options are process-wide values any thread may read or
+ * store; with several threads the last error code may come from another
+ * thread's call.
  *
  * GStreamer streaming threads run the library's own elements, and with them
  * these callbacks: the DSP sample callbacks (ZelvoDspProc), the frame
  * processing callbacks (DvpCallback), the callback renderer's OnFrame, the
  * custom source's fill and seek callbacks and the read and seek callbacks
- * of ZelvoFileProcs. Such a callback must return quickly and must not free
- * its own channel or register/remove callbacks of its own channel.
- *
- * Freeing a channel while another thread is inside a function for the same
- * handle is not supported: a lookup does not pin the channel.
+ * of ZelvoFileProcs. Such a callback must return quickly and must not call
+ * functions for its own channel (they would wait for the call that made
+ * the streaming thread wait: a stop, a seek, a free).
  *
  * ------------------------------------------------------------------------
  * Error model
@@ -228,8 +242,8 @@ ZELVO_API uint32_t Zelvo_Init(ZelvoWindow owner);
  * Configuration values, the default owner window and the handle counter
  * are kept for a later Zelvo_Init.
  * Returns 1 and stores ZELVO_OK; before Zelvo_Init (or a second time) it
- * stores ZELVO_ERROR_INIT and returns 0. Library thread only; blocks until
- * every pipeline has stopped.
+ * stores ZELVO_ERROR_INIT and returns 0. Any thread; waits for calls
+ * under way on other threads, then blocks until every pipeline has stopped.
  */
 ZELVO_API uint32_t Zelvo_Free(void);
 
@@ -304,8 +318,10 @@ ZELVO_API uint32_t Zelvo_GetConfig(uint32_t option);
  * ZelvoCustomStream.close) and forgets the handle.
  * Returns 1 when freed. Handle 0, an unknown handle, a second free or a
  * call before Zelvo_Init store ZELVO_ERROR_HANDLE and return 0.
- * Library thread only; blocks until the pipeline has shut down. Must not be
- * called from any callback of the same channel.
+ * Any thread; waits for the calls on this channel under way on other
+ * threads, then blocks until the pipeline has shut down. From the
+ * channel's own ZelvoSyncProc the channel goes once the callback returns;
+ * never call it from a streaming-thread callback of the same channel.
  */
 ZELVO_API uint32_t Zelvo_StreamFree(ChannelHandle handle);
 
