@@ -669,8 +669,9 @@ ZELVO_API uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name,
  * The caller's event callback. Runs on the thread that created the
  * channel, inside its GLib main loop, one event at a time; with
  * ZELVO_LOOP the seek back to 0 happens after it returns on
- * ZELVO_SYNC_END. It must not free its own channel (post a message and
- * free it later). `user` is the value given to Zelvo_ChannelCallBackSync.
+ * ZELVO_SYNC_END. It may free its own channel (Zelvo_StreamFree returns 1;
+ * the channel goes when the callback returns, and no callback and no loop
+ * seek follow). `user` is the value given to Zelvo_ChannelCallBackSync.
  */
 typedef void (*ZelvoSyncProc)(ChannelHandle handle, uint32_t type, uint32_t data,
                               uintptr_t user);
