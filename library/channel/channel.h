@@ -79,6 +79,7 @@ class Channel {
   bool live = false;  // fed by capture devices: no length, no seeking
   ZelvoWindow owner_window = 0;
   bool notifications = false;  // the graph's events reach HandleGraphEvents
+  bool error_ended = false;  // a playback error ended the medium; cleared by Run and seeks
   std::unique_ptr<CVideoRenderer> video_renderer;
   std::mutex window_lock;  // guards extra_windows
   CVideoRenderer *extra_windows = nullptr;  // owned list, linked through next

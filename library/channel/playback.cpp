@@ -22,6 +22,7 @@ Status Channel::RunGraph() {
   if (state != ZELVO_STATE_STOPPED && state != ZELVO_STATE_PAUSED) return VFW_E_WRONG_STATE;
   const Status status = graph->Run();
   if (Succeeded(status)) state = ZELVO_STATE_PLAYING;
+  error_ended = false;
   return status;
 }
 
@@ -122,7 +123,9 @@ uint32_t Channel::SetPositionIn(int64_t t, int32_t mode) {
     const std::optional<uint32_t> hmsf = SecondsToHmsf(r / kUnitsPerSecond);
     return hmsf && dvd->PlayAtTime(*hmsf) ? 1 : 0;
   }
-  return Succeeded(graph->SetCurrentPosition(r)) ? 1 : 0;
+  if (Failed(graph->SetCurrentPosition(r))) return 0;
+  error_ended = false;
+  return 1;
 }
 
 uint32_t Channel::AddFile(const std::string &name) {
@@ -144,6 +147,15 @@ void Channel::HandleGraphEvents() {
       case platform::EC_COMPLETE:
         Sync(ZELVO_SYNC_END, 0);
         if ((flags & ZELVO_LOOP) && !release_when_unpinned) SetPositionIn(0, ZELVO_POS_SECONDS);
+        break;
+      case platform::EC_ERRORABORT:
+        // Playback failed under the channel (the sound server went away,
+        // the file was cut short): the medium has ended for the caller.
+        // The errors that follow the first one end nothing new.
+        if (!error_ended) {
+          error_ended = true;
+          Sync(ZELVO_SYNC_END, 0);
+        }
         break;
       case platform::EC_REPAINT:
         Sync(ZELVO_SYNC_REPAINT, 0);

@@ -654,7 +654,9 @@ ZELVO_API uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name,
                                         uint32_t flags);
 
 /* Sync types: the `type` argument of ZelvoSyncProc. */
-#define ZELVO_SYNC_END         1u /* the medium played to its end; data 0 */
+#define ZELVO_SYNC_END         1u /* the medium played to its end, or playback failed
+                                     under the channel (sound server lost, file cut
+                                     short: once, no loop seek); data 0 */
 #define ZELVO_SYNC_DVD_CHAPTER 2u /* data: the new chapter number */
 #define ZELVO_SYNC_DVD_TITLE   3u /* data: the new title number (it plays from its start) */
 #define ZELVO_SYNC_DVD_ERROR   4u /* data 0 */
