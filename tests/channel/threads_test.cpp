@@ -103,7 +103,7 @@ TEST_F(Threads, ChannelsLiveAndDieOnManyThreadsAtOnce) {
   std::atomic<int> opened{0};
   std::vector<std::thread> workers;
   for (int w = 0; w < 3; ++w) {
-    workers.emplace_back([&] {
+    workers.emplace_back([&, w] {
       const std::string path = MediaPath(w % 2 ? "clip.webm" : "clip.mp4");
       for (int i = 0; i < 4; ++i) {
         const ChannelHandle h = Zelvo_StreamCreateFile(path.c_str(), 0, 0, 0);
