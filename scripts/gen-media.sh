@@ -288,7 +288,7 @@ ff -i "$out/clip.mp4" -i "$work/subtitles.srt" -map 0 -map 1 -c:v copy -c:a copy
 done_file subtitles.mp4
 rm -f "$work/subtitles.srt"
 # An MPEG transport stream as ffmpeg writes it: its time stamps start well
-# above zero (1.4 s), as broadcast recordings do.
+# above zero, as broadcast recordings do.
 ff -i "$out/clip.mp4" -c:v copy -c:a copy -f mpegts "$work/clip.ts"
 done_file clip.ts
 
