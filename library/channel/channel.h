@@ -5,6 +5,7 @@
 // thread that created it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -93,10 +94,11 @@ class Channel {
   // Held for the whole of each call on the channel (see ChannelPin): one
   // call at a time; the calling thread may nest calls.
   std::recursive_mutex call_lock;
-  // Guarded by the registry's lock: the pins held, and whether the last one
-  // destroys the channel (it was freed while its own thread pinned it).
+  // The pins held (guarded by the registry's lock), and whether the last
+  // one destroys the channel (it was freed while its own thread pinned it;
+  // set under the registry's lock, read by event delivery without it).
   int pins = 0;
-  bool release_when_unpinned = false;
+  std::atomic<bool> release_when_unpinned = false;
   // Tells this channel from a later one that reuses its address.
   const uint64_t serial;
 
