@@ -31,42 +31,42 @@ EffectChain *ExistingChain(Channel *c) {
 extern "C" {
 
 uint32_t Zelvo_ChannelSetFX(ChannelHandle handle, int32_t type) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c || type < ZELVO_FX_WAVES_REVERB || type > ZELVO_FX_CHANNEL_MIX) return 0;
   EffectChain *chain = ChainFor(c);
   return chain ? chain->AddEffect(type) : 0;
 }
 
 uint32_t Zelvo_ChannelRemoveFX(ChannelHandle handle, uint32_t fx) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   EffectChain *chain = ExistingChain(c);
   return chain && chain->RemoveEffect(fx) ? 1 : 0;
 }
 
 uint32_t Zelvo_SetFXParameters(ChannelHandle handle, uint32_t fx, const void *params) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   if (EffectChain *chain = ExistingChain(c)) chain->SetParameters(fx, params);
   return 1;
 }
 
 uint32_t Zelvo_GetFXParameters(ChannelHandle handle, uint32_t fx, void *params) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   if (EffectChain *chain = ExistingChain(c)) chain->GetParameters(fx, params);
   return 1;
 }
 
 uint32_t Zelvo_ChannelSetDSP(ChannelHandle handle, ZelvoDspProc proc, uintptr_t user) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c || !proc) return 0;
   EffectChain *chain = ChainFor(c);
   return chain ? chain->AddCallback(proc, user) : 0;
 }
 
 uint32_t Zelvo_ChannelRemoveDSP(ChannelHandle handle, uint32_t id) {
-  Channel *c = zelvo::FindChannel(handle);
+  auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   EffectChain *chain = ExistingChain(c);
   return chain && chain->RemoveCallback(id) ? 1 : 0;
