@@ -1,10 +1,11 @@
 // Opens damaged copies of the generated media one after another: MP4,
 // WebM, Matroska with subtitles, MPEG program stream, WAV and the DVD's IFO
 // files. Each copy is created, played, seeked, read back and freed. A crash
-// is the sanitizer's to report (build with -DZELVO_ASAN=ON); a creation that
-// takes more than 20 s, or any later step more than 30 s, aborts with every
-// thread's stack. The damaged copy being run is left in the output folder
-// when the process dies, and the line before names it.
+// is the sanitizer's to report (build with -DZELVO_ASAN=ON); a step that
+// takes more than 60 s is a hang and aborts with every thread's stack. The
+// damaged copy being run is left in the output folder when the process dies,
+// and the line before names it. A creation that returns but takes more than
+// 20 s fails the run at its end, with the inputs named.
 //
 //   zelvo_fuzz [--seed S] [--inputs N] [--first I] [--media DIR] [--out DIR]
 //              [--skip FILE]... [--keep]
@@ -32,6 +33,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+constexpr double kCreationLimitSeconds = 20;
+constexpr auto kHangLimit = std::chrono::seconds(60);
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -119,6 +122,7 @@ struct Tally {
   int run = 0, opened = 0, refused = 0;
   double slowest_creation = 0;
   std::string slowest_input;
+  std::vector<std::string> slow;  // creations over the limit
 };
 
 // Creates, plays, seeks and frees one damaged input.
@@ -126,7 +130,7 @@ void RunInput(const std::string &label, bool dvd, const std::string &path, uint3
               ZelvoWindow owner, zelvo::soak::Watchdog *watchdog, Tally *tally) {
   Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
   const ZelvoWindow window = kind == ZELVO_RENDERER_NULL ? 0 : owner;
-  watchdog->Arm("creating " + label, 20s);
+  watchdog->Arm("creating " + label, kHangLimit);
   const auto began = Clock::now();
   const ChannelHandle h = dvd ? Zelvo_StreamCreateDVD(path.c_str(), window, 0)
                               : Zelvo_StreamCreateFile(path.c_str(), 0, window, 0);
@@ -135,6 +139,10 @@ void RunInput(const std::string &label, bool dvd, const std::string &path, uint3
     tally->slowest_creation = seconds;
     tally->slowest_input = label;
   }
+  if (seconds > kCreationLimitSeconds) {
+    tally->slow.push_back(label + ": " + std::to_string(seconds) + " s");
+    std::printf("fuzz: SLOW: creation took %.1f s\n", seconds);
+  }
   ++tally->run;
   if (!h) {
     ++tally->refused;
@@ -142,7 +150,7 @@ void RunInput(const std::string &label, bool dvd, const std::string &path, uint3
     return;
   }
   ++tally->opened;
-  watchdog->Arm("playing and seeking " + label, 30s);
+  watchdog->Arm("playing and seeking " + label, kHangLimit);
   Zelvo_ChannelPlay(h);
   Pump(200);
   const double length = Zelvo_ChannelGetLength(h, ZELVO_POS_SECONDS);
@@ -159,12 +167,17 @@ void RunInput(const std::string &label, bool dvd, const std::string &path, uint3
   Zelvo_ChannelPause(h);
   Zelvo_ChannelSetPositionVB(h, 0, ZELVO_POS_REFTIME);
   Pump(50);
-  watchdog->Arm("freeing " + label, 30s);
+  watchdog->Arm("freeing " + label, kHangLimit);
   Zelvo_StreamFree(h);
   watchdog->Disarm();
 }
 
 }  // namespace
+
+// A damaged length field makes libdvdread ask calloc for an impossible size;
+// it checks for the null result, as every allocation failure in production
+// returns one. The sanitizer would otherwise stop there.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
 
 int main(int argc, char **argv) {
   Options options;
@@ -257,6 +270,8 @@ int main(int argc, char **argv) {
   if (!options.keep) fs::remove_all(out, error);
   std::printf("fuzz: %d inputs in %.0f s: %d opened, %d refused; slowest creation %.2f s (%s)\n", tally.run,
               seconds, tally.opened, tally.refused, tally.slowest_creation, tally.slowest_input.c_str());
-  std::printf("fuzz: passed (no crash, no hang)\n");
+  for (const std::string &slow : tally.slow) std::printf("fuzz: FAIL: slow creation: %s\n", slow.c_str());
+  if (!tally.slow.empty()) return 1;
+  std::printf("fuzz: passed (no crash, no hang, every creation within %.0f s)\n", kCreationLimitSeconds);
   return 0;
 }

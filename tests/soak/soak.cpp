@@ -5,9 +5,12 @@
 // grow by 10 MiB or more, and no thread, file descriptor or X window may be
 // left behind at the end.
 //
-//   zelvo_soak [--lifetimes N] [--warmup W] [--media DIR]
+//   zelvo_soak [--lifetimes N] [--warmup W] [--media DIR] [--kinds 1,2,..]
+//              [--dvd-every K]
 //
-// Defaults: 2000 lifetimes, warm-up 100, media from $ZELVO_TEST_MEDIA.
+// Defaults: 2000 lifetimes, warm-up 100, media from $ZELVO_TEST_MEDIA,
+// kinds 1-7, the DVD every 10th lifetime (0: never). Narrowing the kinds or
+// leaving the DVD out tells which part of the library a growth comes from.
 // Prints the counts as it goes and a summary; exits 1 when a limit is broken
 // or a channel fails to open, and aborts with every thread's stack when one
 // step hangs.
@@ -40,7 +43,22 @@ struct Options {
   int lifetimes = 2000;
   int warmup = 100;
   std::string media;
+  std::vector<uint32_t> kinds = {1, 2, 3, 4, 5, 6, 7};
+  int dvd_every = 10;
 };
+
+std::vector<uint32_t> ParseKinds(const char *text) {
+  std::vector<uint32_t> kinds;
+  for (const char *p = text; *p;) {
+    char *end = nullptr;
+    const unsigned long kind = std::strtoul(p, &end, 10);
+    if (end == p || kind < 1 || kind > 7) return {};
+    kinds.push_back(uint32_t(kind));
+    p = *end == ',' ? end + 1 : end;
+    if (*end && *end != ',') return {};
+  }
+  return kinds;
+}
 
 bool ParseOptions(int argc, char **argv, Options *options) {
   const char *media = std::getenv("ZELVO_TEST_MEDIA");
@@ -50,9 +68,12 @@ bool ParseOptions(int argc, char **argv, Options *options) {
     if (name == "--lifetimes") options->lifetimes = std::atoi(argv[i + 1]);
     else if (name == "--warmup") options->warmup = std::atoi(argv[i + 1]);
     else if (name == "--media") options->media = argv[i + 1];
+    else if (name == "--kinds") options->kinds = ParseKinds(argv[i + 1]);
+    else if (name == "--dvd-every") options->dvd_every = std::atoi(argv[i + 1]);
     else return false;
   }
-  return argc % 2 == 1 && options->lifetimes > options->warmup && options->warmup > 0;
+  return argc % 2 == 1 && options->lifetimes > options->warmup && options->warmup > 0 &&
+         !options->kinds.empty() && options->dvd_every >= 0;
 }
 
 void Pump(int ms) {
@@ -104,8 +125,10 @@ struct Lifetime {
   }
 };
 
-Lifetime Plan(int index, const std::string &media) {
-  Lifetime life{index, uint32_t(1 + index % 7), index % 10 == 9, ""};
+Lifetime Plan(int index, const Options &options) {
+  const std::string &media = options.media;
+  Lifetime life{index, options.kinds[size_t(index) % options.kinds.size()],
+                options.dvd_every > 0 && index % options.dvd_every == options.dvd_every - 1, ""};
   if (life.dvd) {
     if (life.kind == ZELVO_RENDERER_CALLBACK) life.kind = ZELVO_RENDERER_VMR7_WINDOWED;
     life.path = media + "/dvd_menus";
@@ -164,7 +187,8 @@ ResourceCounts Settled(const ProcessProbe &probe) {
 int main(int argc, char **argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: zelvo_soak [--lifetimes N] [--warmup W < N] [--media DIR]\n");
+    std::fprintf(stderr, "usage: zelvo_soak [--lifetimes N] [--warmup W < N] [--media DIR] [--kinds 1,2,..] "
+                 "[--dvd-every K]\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -183,7 +207,7 @@ int main(int argc, char **argv) {
   int failures = 0;
   ResourceCounts warm, peak = start;
   for (int i = 0; i < options.lifetimes; ++i) {
-    if (!Live(Plan(i, options.media), owner.id(), &watchdog)) ++failures;
+    if (!Live(Plan(i, options), owner.id(), &watchdog)) ++failures;
     const int done = i + 1;
     if (done == options.warmup || done % 100 == 0 || done == options.lifetimes) {
       const ResourceCounts now = Settled(probe);

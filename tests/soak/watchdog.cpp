@@ -57,7 +57,9 @@ void Watchdog::Run() {
     }
     if (changed_.wait_until(lock, deadline_) != std::cv_status::timeout) continue;
     if (!armed_ || std::chrono::steady_clock::now() < deadline_) continue;
-    std::fprintf(stderr, "\nwatchdog: HANG: %s did not finish in time\n", step_.c_str());
+    const std::string step = step_;
+    lock.unlock();  // the stacks show where the hung thread really waits
+    std::fprintf(stderr, "\nwatchdog: HANG: %s did not finish in time\n", step.c_str());
     std::fflush(stderr);
     DumpStacks();
     std::abort();
