@@ -37,6 +37,14 @@ using zelvo::soak::ResourceCounts;
 using zelvo::soak::Watchdog;
 
 constexpr int64_t kGrowthLimitKib = 10 * 1024;
+// Under AddressSanitizer freed memory sits in a quarantine of hundreds of
+// MiB and every allocation carries shadow memory, so the resident set says
+// nothing about leaks there: it is reported, not checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCheckResidentSet = false;
+#else
+constexpr bool kCheckResidentSet = true;
+#endif
 constexpr auto kStepLimit = 60s;
 
 struct Options {
@@ -218,7 +226,13 @@ int main(int argc, char **argv) {
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  const ResourceCounts end = Settled(probe);
+  // A renderer's window or thread may still be going away: give stragglers
+  // a few seconds before calling them left behind.
+  ResourceCounts end = Settled(probe);
+  for (int wait = 0; wait < 10 && (end.threads > warm.threads || end.file_descriptors > warm.file_descriptors ||
+                                   end.x_windows > warm.x_windows);
+       ++wait)
+    end = Settled(probe);
   const int64_t growth = end.resident_kib - warm.resident_kib;
   std::printf("soak: %d lifetimes in %.0f s (%.2f s each), %d failed\n", options.lifetimes, seconds,
               seconds / options.lifetimes, failures);
@@ -232,7 +246,8 @@ int main(int argc, char **argv) {
               end.file_descriptors, start.x_windows, warm.x_windows, end.x_windows);
 
   bool pass = failures == 0;
-  if (growth >= kGrowthLimitKib) {
+  if (!kCheckResidentSet) std::printf("soak: resident set not checked under AddressSanitizer\n");
+  if (kCheckResidentSet && growth >= kGrowthLimitKib) {
     std::printf("soak: FAIL: the resident set grew by %.2f MiB\n", growth / 1024.0);
     pass = false;
   }
