@@ -103,6 +103,9 @@ TEST_P(Matrix, OpensReportsPlaysSeeksAndShows) {
   const int left = (kWindowWidth - shown_width) / 2, top = (kWindowHeight - shown_height) / 2;
   const int xs[] = {left + shown_width / 4, left + 3 * shown_width / 4};
   const int ys[] = {top + shown_height / 4, top + 3 * shown_height / 4};
+  // The paused picture at the new position reaches the window shortly
+  // after the seek; on a loaded machine that takes a moment.
+  RunMainContextUntil([&] { return ColourName(ReadPixel(owner.id(), xs[0], ys[0])) != 'K'; }, 3000);
   for (int corner = 0; corner < 4; ++corner) {
     const int x = xs[corner % 2], y = ys[corner / 2];
     EXPECT_EQ(ColourName(ReadPixel(owner.id(), x, y)), clip.corners[corner]) << "at " << x << "," << y;

@@ -38,6 +38,22 @@ int CountWindows(Display *display, Window window) {
   return count;
 }
 
+void ListTree(Display *display, Window window, Window parent, std::ostringstream *out) {
+  char *name = nullptr;
+  XFetchName(display, window, &name);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  *out << "  0x" << std::hex << window << " in 0x" << parent << std::dec << ' ' << attributes.width << 'x'
+       << attributes.height << (attributes.map_state == IsViewable ? " shown" : " hidden") << " \""
+       << (name ? name : "") << "\"\n";
+  if (name) XFree(name);
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(display, window, &root, &up, &children, &n)) return;
+  for (unsigned int i = 0; i < n; ++i) ListTree(display, children[i], window, out);
+  if (children) XFree(children);
+}
+
 }  // namespace
 
 ProcessProbe::ProcessProbe() : display_(XOpenDisplay(nullptr)) {}
@@ -57,6 +73,15 @@ ResourceCounts ProcessProbe::Count() const {
     counts.x_windows = CountWindows(display, DefaultRootWindow(display));
   }
   return counts;
+}
+
+std::string ProcessProbe::ListWindows() const {
+  std::ostringstream out;
+  if (display_) {
+    auto *display = static_cast<Display *>(display_);
+    ListTree(display, DefaultRootWindow(display), 0, &out);
+  }
+  return out.str();
 }
 
 std::string Describe(const ResourceCounts &counts) {

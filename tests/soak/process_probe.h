@@ -25,6 +25,9 @@ class ProcessProbe {
   ProcessProbe &operator=(const ProcessProbe &) = delete;
 
   ResourceCounts Count() const;
+  // One line per window on the display: id, parent and name, for telling
+  // which window was left behind.
+  std::string ListWindows() const;
 
  private:
   void *display_ = nullptr;

@@ -208,8 +208,8 @@ int main(int argc, char **argv) {
   OwnerWindow owner;
   Watchdog watchdog;
   const ResourceCounts start = Settled(probe);
-  std::printf("soak: %d lifetimes, warm-up %d, media %s\nsoak: start: %s\n", options.lifetimes,
-              options.warmup, options.media.c_str(), Describe(start).c_str());
+  std::printf("soak: %d lifetimes, warm-up %d, media %s\nsoak: start: %s; windows:\n%s", options.lifetimes,
+              options.warmup, options.media.c_str(), Describe(start).c_str(), probe.ListWindows().c_str());
 
   const auto began = std::chrono::steady_clock::now();
   int failures = 0;
@@ -253,7 +253,8 @@ int main(int argc, char **argv) {
   }
   if (end.threads > warm.threads || end.file_descriptors > warm.file_descriptors ||
       end.x_windows > warm.x_windows) {
-    std::printf("soak: FAIL: threads, file descriptors or X windows left behind\n");
+    std::printf("soak: FAIL: threads, file descriptors or X windows left behind; windows now:\n%s",
+                probe.ListWindows().c_str());
     pass = false;
   }
   Zelvo_Free();
