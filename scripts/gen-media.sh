@@ -43,11 +43,12 @@ files=(
   pcm_f32_stereo.wav pcm_s16_6ch.wav
   truncated.mp4 truncated_tail.mp4 truncated_noindex.mp4
   not_media.mp4 empty.mp4 garbage.avi demo.mp4
-  m_h264_8bit.mp4 m_h264_10bit.mkv m_hevc.mp4 m_av1.webm m_vp8.webm m_vp9.webm
+)
+# The container and codec matrix.
+files+=(m_h264_8bit.mp4 m_h264_10bit.mkv m_hevc.mp4 m_av1.webm m_vp8.webm m_vp9.webm
   m_theora.ogv m_mpeg2.mpg m_mpegts.ts m_mjpeg.avi m_prores.mov m_wmv.wmv
   m_flac.mkv m_ac3_51.mkv m_fragmented.mp4 m_ntsc_2997.mp4 m_odd_vp9.webm
-  m_odd_h264.mp4 m_anamorphic.mp4 m_rotated.mp4 m_subtitles.mkv m_subtitles_mp4.mp4
-)
+  m_odd_h264.mp4 m_anamorphic.mp4 m_rotated.mp4 m_subtitles.mkv m_subtitles_mp4.mp4)
 have_mp3=0
 encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null || true)
 if grep -q " libmp3lame " <<<"$encoders"; then
