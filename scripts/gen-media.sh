@@ -47,6 +47,11 @@ files=(
 files+=(rotated.mp4)
 # Subtitle tracks and MPEG transport streams.
 files+=(subtitles.mkv subtitles.mp4 clip.ts)
+# The container and codec matrix.
+files+=(m_h264_8bit.mp4 m_h264_10bit.mkv m_hevc.mp4 m_av1.webm m_vp8.webm m_vp9.webm
+  m_theora.ogv m_mpeg2.mpg m_mpegts.ts m_mjpeg.avi m_prores.mov m_wmv.wmv
+  m_flac.mkv m_ac3_51.mkv m_fragmented.mp4 m_ntsc_2997.mp4 m_odd_vp9.webm
+  m_odd_h264.mp4 m_anamorphic.mp4 m_rotated.mp4)
 have_mp3=0
 encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null || true)
 if grep -q " libmp3lame " <<<"$encoders"; then
@@ -291,6 +296,64 @@ rm -f "$work/subtitles.srt"
 # above zero, as broadcast recordings do.
 ff -i "$out/clip.mp4" -c:v copy -c:a copy -f mpegts "$work/clip.ts"
 done_file clip.ts
+# --- Container and codec matrix -------------------------------------------
+# Two-second quadrant clips (red, green / blue, white) from other encoders
+# and muxers than the main clips, small so the whole set takes seconds. The
+# matrix test checks length, size, audio format and picture of each.
+quad=(-f lavfi -i "$(quadrants 176 144 25 2)")
+tone() { echo "sine=frequency=440:sample_rate=${1}:duration=2"; }
+a48=(-f lavfi -i "$(tone 48000)")
+# matrix NAME ENCODER-ARGS...: one clip, inputs and codecs in the arguments.
+matrix() { local name=$1; shift; ff "$@" -t 2 "$work/$name"; done_file "$name"; }
+matrix m_h264_8bit.mp4 "${quad[@]}" "${a48[@]}" "${x264[@]}" -crf 18 "${bt601[@]}" "${aac[@]}"
+matrix m_h264_10bit.mkv "${quad[@]}" "${a48[@]}" -c:v libx264 -preset ultrafast -crf 18 \
+  -pix_fmt yuv420p10le "${bt601[@]}" "${aac[@]}"
+matrix m_hevc.mp4 "${quad[@]}" "${a48[@]}" -c:v libx265 -preset ultrafast -crf 20 \
+  -x265-params log-level=error -tag:v hvc1 "${bt601[@]}" "${aac[@]}"
+matrix m_av1.webm "${quad[@]}" "${a48[@]}" -c:v libaom-av1 -cpu-used 8 -row-mt 1 -crf 30 \
+  -b:v 0 -g 25 "${bt601[@]}" -c:a libopus -b:a 64k -ac 2
+matrix m_vp8.webm "${quad[@]}" -f lavfi -i "$(tone 44100)" -c:v libvpx -deadline realtime \
+  -cpu-used 8 -b:v 400k -g 25 -c:a libvorbis -q:a 3 -ac 2
+matrix m_vp9.webm "${quad[@]}" "${a48[@]}" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 \
+  -b:v 400k -g 25 -c:a libopus -b:a 64k -ac 1
+matrix m_theora.ogv "${quad[@]}" "${a48[@]}" -c:v libtheora -q:v 8 -g 25 \
+  -c:a libvorbis -q:a 3 -ac 2
+matrix m_mpeg2.mpg "${quad[@]}" "${a48[@]}" -c:v mpeg2video -q:v 2 -g 12 -c:a mp2 -b:a 192k \
+  -ac 2 -f vob
+matrix m_mpegts.ts "${quad[@]}" "${a48[@]}" "${x264[@]}" -crf 18 "${bt601[@]}" \
+  -c:a ac3 -b:a 192k -ac 2 -f mpegts
+matrix m_mjpeg.avi "${quad[@]}" -f lavfi -i "$(tone 22050)" -c:v mjpeg -q:v 2 \
+  -pix_fmt yuvj420p -c:a pcm_s16le -ac 1
+matrix m_prores.mov "${quad[@]}" "${a48[@]}" -c:v prores_ks -profile:v 0 -pix_fmt yuv422p10le \
+  -c:a pcm_s24le -ac 2
+matrix m_wmv.wmv "${quad[@]}" -f lavfi -i "$(tone 44100)" -c:v wmv2 -q:v 2 -g 25 \
+  -c:a wmav2 -b:a 128k -ac 2
+matrix m_flac.mkv "${quad[@]}" -f lavfi -i "$(tone 44100)" "${x264[@]}" -crf 18 "${bt601[@]}" \
+  -c:a flac -sample_fmt s16 -ac 2
+matrix m_ac3_51.mkv "${quad[@]}" -f lavfi \
+  -i "aevalsrc='0.3*sin(2*PI*440*t)|0.3*sin(2*PI*550*t)|0.3*sin(2*PI*660*t)|0.3*sin(2*PI*110*t)|0.3*sin(2*PI*770*t)|0.3*sin(2*PI*880*t)':channel_layout=5.1:sample_rate=48000:duration=2" \
+  "${x264[@]}" -crf 18 "${bt601[@]}" -c:a ac3 -b:a 384k
+matrix m_fragmented.mp4 "${quad[@]}" "${a48[@]}" "${x264[@]}" -crf 18 "${bt601[@]}" "${aac[@]}" \
+  -movflags frag_keyframe+empty_moov+default_base_moof
+matrix m_ntsc_2997.mp4 -f lavfi -i "$(quadrants 176 144 30000/1001 2.002)" "${a48[@]}" \
+  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 30 -crf 18 "${bt601[@]}" "${aac[@]}"
+# Odd sizes: drawn in RGB (4:2:0 drawing rounds to even sizes), VP9 keeps
+# 175x99 in 4:2:0; H.264 4:2:0 needs even sizes, so an uneven 250x138.
+matrix m_odd_vp9.webm -f lavfi -i "$(quadrants 175 99 25 2 | sed s/format=yuv420p/format=rgb24/)" \
+  "${a48[@]}" -pix_fmt yuv420p -c:v libvpx-vp9 \
+  -deadline realtime -cpu-used 8 -b:v 400k -g 25 -c:a libopus -b:a 64k -ac 2
+matrix m_odd_h264.mp4 -f lavfi -i "$(quadrants 250 138 25 2)" "${a48[@]}" "${x264[@]}" -crf 18 \
+  "${bt601[@]}" "${aac[@]}"
+# 176x144 stored, shown 16:9 (256x144): pixels 16:11 wide.
+matrix m_anamorphic.mp4 "${quad[@]}" "${a48[@]}" -vf setsar=16/11 "${x264[@]}" -crf 18 \
+  "${bt601[@]}" "${aac[@]}"
+# A phone's portrait clip: stored landscape, tagged to be turned 90 degrees
+# clockwise. (This ffmpeg's rotate tag counts counter-clockwise; GStreamer
+# reads the result as image-orientation rotate-90.)
+ff "${quad[@]}" "${a48[@]}" "${x264[@]}" -crf 18 "${bt601[@]}" "${aac[@]}" -t 2 \
+   "$work/m_unrotated.mp4"
+matrix m_rotated.mp4 -i "$work/m_unrotated.mp4" -c copy -metadata:s:v:0 rotate=270
+rm -f "$work/m_unrotated.mp4"
 
 # --- Demo -----------------------------------------------------------------
 make_demo
