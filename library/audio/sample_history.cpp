@@ -49,12 +49,13 @@ int64_t SampleHistory::ReadOffset(GstClockTime now) const {
   // Frames between what plays now and the end of the last buffer, which
   // sits at the write position.
   const GstClockTime end = GST_CLOCK_TIME_IS_VALID(last_end_) ? last_end_ : last_start_;
-  const bool ahead = end >= now;
-  const auto span = int64_t(gst_util_uint64_scale(ahead ? end - now : now - end, uint64_t(format_.rate), GST_SECOND));
-  int64_t d = ahead ? w - span : w + span;
+  // Nothing was written for that time yet (end of stream, or a stall).
+  if (now > end) return -1;
+  const auto span = int64_t(gst_util_uint64_scale(end - now, uint64_t(format_.rate), GST_SECOND));
+  int64_t d = w - span;
   if (d < 0) d += ring_frames;
+  // Further back than the ring reaches: the oldest frame it holds.
   if (d < 0) d = w;
-  if (d >= ring_frames) d = 0;
   return d * bpf;
 }
 

@@ -29,7 +29,8 @@ class SampleHistory : public SampleObserver {
 
   // Reads starting at the frame that plays at running time `now`: up to
   // `bytes` raw bytes (never past the end of the ring: reads do not wrap).
-  // Returns the bytes copied; 0 before the first buffer.
+  // Returns the bytes copied; 0 before the first buffer and for a time
+  // after the last frame written.
   uint32_t ReadRaw(void *buffer, uint32_t bytes, GstClockTime now);
   // The same place as float: `float_bytes` / 4 samples are wanted. Float
   // rings are copied as they are; integer samples are converted. Returns
@@ -38,7 +39,8 @@ class SampleHistory : public SampleObserver {
 
  private:
   // Under lock_: the byte offset of the frame heard at `now`, or -1 when
-  // nothing can be read.
+  // nothing can be read (no ring, or `now` lies past the last frame
+  // written).
   int64_t ReadOffset(GstClockTime now) const;
 
   std::mutex lock_;
