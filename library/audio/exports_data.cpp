@@ -18,12 +18,15 @@ bool IsSpectrumRequest(uint32_t length) {
   return length == ZELVO_DATA_FFT512 || length == ZELVO_DATA_FFT512 + 1 || length == ZELVO_DATA_FFT512 + 2;
 }
 
-// The history of a playing channel, and the running time now heard; null
-// when the channel has no effects element or is not playing (nothing is
-// heard then).
+// The history of a playing channel, and the stream time now heard (the
+// pipeline's position: what its outputs have played); null when the
+// channel has no effects element or is not playing (nothing is heard then).
 std::shared_ptr<SampleHistory> HistoryHeard(Channel *c, GstClockTime *now) {
-  if (!c->audio_effects || c->state != ZELVO_STATE_PLAYING) return nullptr;
-  *now = gst_element_get_current_running_time(c->audio_effects.get());
+  if (!c->audio_effects || !c->graph || c->state != ZELVO_STATE_PLAYING) return nullptr;
+  gint64 position = -1;
+  if (!gst_element_query_position(GST_ELEMENT(c->graph->pipeline()), GST_FORMAT_TIME, &position) || position < 0)
+    return nullptr;
+  *now = GstClockTime(position);
   return zelvo::SampleHistoryOf(c->audio_effects.get());
 }
 

@@ -8,12 +8,12 @@
 namespace zelvo {
 
 void SampleHistory::OnSamples(const AudioFormat &format, const uint8_t *data, size_t length,
-                              GstClockTime running_time) {
+                              GstClockTime stream_time) {
   if (!format.Known() || !data) return;
   std::lock_guard<std::mutex> hold(lock_);
   if (!(format == format_) || ring_.empty()) {
     format_ = format;
-    ring_.assign(size_t(2) * size_t(format.rate) * size_t(format.BytesPerFrame()), 0);
+    ring_.assign(size_t(kRingSeconds) * size_t(format.rate) * size_t(format.BytesPerFrame()), 0);
     write_ = 0;
     last_end_ = GST_CLOCK_TIME_NONE;
   }
@@ -28,10 +28,11 @@ void SampleHistory::OnSamples(const AudioFormat &format, const uint8_t *data, si
   std::memcpy(ring_.data() + write_, data, first);
   std::memcpy(ring_.data(), data + first, length - first);
   write_ = (write_ + length) % size;
-  if (GST_CLOCK_TIME_IS_VALID(running_time))
-    last_start_ = running_time;
+  if (GST_CLOCK_TIME_IS_VALID(stream_time))
+    last_start_ = stream_time;
   else if (GST_CLOCK_TIME_IS_VALID(last_end_))
     last_start_ = last_end_;
+  last_write_us_ = g_get_monotonic_time();
   last_end_ = last_start_ + gst_util_uint64_scale(frames, GST_SECOND, uint64_t(format.rate));
 }
 
@@ -40,19 +41,26 @@ AudioFormat SampleHistory::Format() {
   return format_;
 }
 
-int64_t SampleHistory::ReadOffset(GstClockTime now) const {
+int64_t SampleHistory::ReadOffset(GstClockTime now, size_t bytes) const {
   const int64_t bpf = format_.BytesPerFrame();
   if (ring_.empty() || bpf <= 0) return -1;
   if (!GST_CLOCK_TIME_IS_VALID(now)) now = 0;
   const int64_t ring_frames = int64_t(ring_.size()) / bpf;
   const int64_t w = int64_t(write_) / bpf;
-  // Frames between what plays now and the end of the last buffer, which
-  // sits at the write position.
+  // The end of the last buffer sits at the write position.
   const GstClockTime end = GST_CLOCK_TIME_IS_VALID(last_end_) ? last_end_ : last_start_;
-  // Nothing was written for that time yet (end of stream, or a stall).
-  if (now > end) return -1;
-  const auto span = int64_t(gst_util_uint64_scale(end - now, uint64_t(format_.rate), GST_SECOND));
-  int64_t d = w - span;
+  int64_t d;
+  if (now < end) {
+    d = w - int64_t(gst_util_uint64_scale(end - now, uint64_t(format_.rate), GST_SECOND));
+  } else if (g_get_monotonic_time() - last_write_us_ < kFreshUs) {
+    // An output that runs late reports the end of what it was given as
+    // its position: what it plays is the newest audio, so the read ends
+    // at the write position.
+    d = w - int64_t(bytes) / bpf;
+  } else {
+    // Nothing new for a while: the stream ended or starves.
+    return -1;
+  }
   if (d < 0) d += ring_frames;
   // Further back than the ring reaches: the oldest frame it holds.
   if (d < 0) d = w;
@@ -61,7 +69,7 @@ int64_t SampleHistory::ReadOffset(GstClockTime now) const {
 
 uint32_t SampleHistory::ReadRaw(void *buffer, uint32_t bytes, GstClockTime now) {
   std::lock_guard<std::mutex> hold(lock_);
-  const int64_t c = ReadOffset(now);
+  const int64_t c = ReadOffset(now, bytes);
   if (c < 0 || !buffer) return 0;
   const size_t n = std::min(size_t(bytes), ring_.size() - size_t(c));
   std::memcpy(buffer, ring_.data() + c, n);
@@ -70,10 +78,10 @@ uint32_t SampleHistory::ReadRaw(void *buffer, uint32_t bytes, GstClockTime now) 
 
 uint32_t SampleHistory::ReadFloat(float *buffer, uint32_t float_bytes, GstClockTime now) {
   std::lock_guard<std::mutex> hold(lock_);
-  const int64_t c = ReadOffset(now);
+  const int b = format_.BytesPerSample();
+  const int64_t c = ReadOffset(now, size_t(float_bytes / 4) * size_t(b));
   if (c < 0 || !buffer) return 0;
   const size_t available = ring_.size() - size_t(c);
-  const int b = format_.BytesPerSample();
   if (format_.is_float && b == 4) {
     const size_t n = std::min(size_t(float_bytes) & ~size_t(3), available);
     std::memcpy(buffer, ring_.data() + c, n);

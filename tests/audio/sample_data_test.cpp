@@ -75,10 +75,10 @@ TEST_F(SampleData, LevelsOfMonoAndStereoSines) {
 }
 
 TEST_F(SampleData, SpectrumAndRequestSizes) {
-  const ChannelHandle sine = OpenWav(Sine(1000, 0.5, 4.0, 1, kCd), 1);
-  const ChannelHandle quiet = OpenWav(std::vector<float>(size_t(kCd) * 4, 0.0f), 1);
-  const ChannelHandle stereo = OpenWav(StereoSine(0.5, 0.5, 4.0), 2);
-  const ChannelHandle fl = OpenWav(StereoSine(0.5, 0.5, 4.0), 2, true);
+  const ChannelHandle sine = OpenWav(Sine(1000, 0.5, 20.0, 1, kCd), 1);
+  const ChannelHandle quiet = OpenWav(std::vector<float>(size_t(kCd) * 20, 0.0f), 1);
+  const ChannelHandle stereo = OpenWav(StereoSine(0.5, 0.5, 20.0), 2);
+  const ChannelHandle fl = OpenWav(StereoSine(0.5, 0.5, 20.0), 2, true);
   for (ChannelHandle h : {sine, quiet, stereo, fl}) ASSERT_TRUE(PlayPast(h, 500));
 
   for (uint32_t request : {0x60000001u, 0x60000002u, 0x60000003u}) {

@@ -68,6 +68,23 @@ TEST(SampleHistory, ReadsStartAtTheFrameHeardNowAndNeverWrap) {
   EXPECT_EQ(h.ReadRaw(out.data(), 8192, 2 * GST_SECOND - 10 * GST_MSECOND), 441u * 2);
 }
 
+// An output running late reports the end of what it was given as its
+// position: the read then ends at the newest frame, until nothing new has
+// come for a while (end of stream).
+TEST(SampleHistory, AtTheEndOfWhatWasWrittenTheNewestFramesAreRead) {
+  SampleHistory h;
+  std::vector<int16_t> ramp(static_cast<size_t>(kCd));
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(i % 30000);
+  Write(h, kS16Mono, ramp, 0);
+  int16_t last[2] = {};
+  ASSERT_EQ(h.ReadRaw(last, 4, GST_SECOND), 4u);
+  EXPECT_EQ(last[0], int16_t((kCd - 2) % 30000));
+  EXPECT_EQ(last[1], int16_t((kCd - 1) % 30000));
+  g_usleep(400 * 1000);
+  EXPECT_EQ(h.ReadRaw(last, 4, GST_SECOND), 0u);
+  EXPECT_EQ(zelvo::HistoryLevel(h, GST_SECOND), 0u);
+}
+
 TEST(SampleHistory, FloatRequestsTakeHistoryBytes) {
   // 16-bit stereo: 4096 bytes of float are 1024 samples, 2048 ring bytes.
   SampleHistory h;
