@@ -118,25 +118,33 @@ TEST_F(DecodeChannel, AacFileIsPulledToItsEndFastAndWhole) {
 }
 
 // A caller that pulls 100 ms every 200 ms holds the channel to half speed:
-// the position follows the pulled bytes, not the wall clock.
+// the position follows the pulled bytes, not the wall clock, also at
+// playback rate 2 (the clock then moves half as far per byte).
 TEST_F(DecodeChannel, SlowPullingHoldsTheChannelBack) {
-  const ChannelHandle h = OpenDecode(WavPath(), ZELVO_NO_AUDIO_EFFECTS);
-  ASSERT_NE(h, 0u);
-  ASSERT_EQ(ByteRate(h), uint64_t(kCd) * 4);
-  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  std::vector<uint8_t> buffer(kCd * 4);
-  uint64_t pulled = 0;
-  for (int i = 0; i < 15; ++i) {
-    pulled += Zelvo_ChannelGetData(h, buffer.data(), kCd * 4 / 10);
-    RunMainContextFor(200);
+  for (double rate : {1.0, 2.0}) {
+    SCOPED_TRACE(rate);
+    const ChannelHandle h = OpenDecode(WavPath(), ZELVO_NO_AUDIO_EFFECTS);
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(ByteRate(h), uint64_t(kCd) * 4);
+    Zelvo_ChannelSetAttribute(h, ZELVO_ATTRIB_RATE, float(rate));
+    ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+    std::vector<uint8_t> buffer(kCd * 4);
+    uint64_t pulled = 0;
+    for (int i = 0; i < 15; ++i) {
+      pulled += Zelvo_ChannelGetData(h, buffer.data(), kCd * 4 / 10);
+      RunMainContextFor(200);
+    }
+    const double position = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
+    const double pulled_ms = double(pulled) / (kCd * 4) * 1000;
+    EXPECT_GT(pulled_ms, 800);
+    EXPECT_NEAR(position, pulled_ms, 400);
+    EXPECT_LT(position, 2000) << "3 s of wall time, at most 1.5 s pulled";
+    // Pausing keeps what was decoded and not pulled yet.
+    ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
+    ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+    // 16-bit stereo: 4096 bytes of float take 2048 bytes and return 4096.
+    EXPECT_EQ(Zelvo_ChannelGetData(h, buffer.data(), ZELVO_DATA_FLOAT | 4096), 4096u);
   }
-  const double position = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
-  const double pulled_ms = double(pulled) / (kCd * 4) * 1000;
-  EXPECT_GT(pulled_ms, 800);
-  EXPECT_NEAR(position, pulled_ms, 400);
-  EXPECT_LT(position, 2000) << "3 s of wall time, at most 1.5 s pulled";
-  // 16-bit stereo: 4096 bytes of float take 2048 bytes and return 4096.
-  EXPECT_EQ(Zelvo_ChannelGetData(h, buffer.data(), ZELVO_DATA_FLOAT | 4096), 4096u);
 }
 
 TEST_F(DecodeChannel, BadInputNeverCrashes) {
