@@ -1,5 +1,6 @@
 #include "audio/decode_renderer.h"
 
+#include "audio/decode_sink.h"
 #include "frame/library_state.h"
 #include "platform/pins.h"
 
@@ -16,7 +17,8 @@ bool CDecodeRenderer::SetBalance(int32_t) {
 }
 
 int32_t CDecodeRenderer::Attach(Channel *, platform::Graph *graph, uint32_t) {
-  GstElement *element = gst_element_factory_make(kDecodeRendererFactory, nullptr);
+  RegisterDecodeSink();
+  GstElement *element = gst_element_factory_make(kDecodeSinkFactory, nullptr);
   if (!element) return 1;
   platform::ElementRef held = platform::ElementRef::Share(element);
   if (Failed(graph->AddFilter(element, kDecodeRendererName))) return 1;
@@ -34,14 +36,15 @@ int32_t CDecodeRenderer::CompleteGraph(platform::Graph *graph) {
     return 1;
   }
   RecordConnectedFormat(found.get());
+  if (GstClock *clock = gst_element_provide_clock(found.get())) {
+    gst_pipeline_use_clock(graph->pipeline(), clock);
+    gst_object_unref(clock);
+  }
   return 0;
 }
 
 uint32_t CDecodeRenderer::ReadData(void *buffer, uint32_t length) {
-  if (!renderer_ || !buffer) return 0;
-  guint copied = 0;
-  g_signal_emit_by_name(renderer_.get(), "pull", buffer, guint(length), &copied);
-  return copied;
+  return renderer_ ? DecodeSinkPull(renderer_.get(), buffer, length) : 0;
 }
 
 }  // namespace zelvo

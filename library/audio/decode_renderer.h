@@ -3,16 +3,15 @@
 // the caller pulls it; that element has no volume control, so volume and
 // balance always report ZELVO_ERROR_NOAUDIO.
 //
-// The element is found by its factory name. Its contract with this
-// controller: an input pad "sink" and the action signal "pull"
-// (gpointer buffer, guint length) returning the bytes copied (guint).
+// The element (decode_sink.h) offers the pipeline a clock that follows the
+// caller's pulls; once the audio is connected to it, the pipeline runs on
+// that clock.
 #pragma once
 
 #include "audio/audio_renderer.h"
 
 namespace zelvo {
 
-inline constexpr char kDecodeRendererFactory[] = "zelvoaudiorenderer";
 inline constexpr char kDecodeRendererName[] = "Zelvo Audio Renderer";
 
 class CDecodeRenderer : public CAudioRenderer {
@@ -23,9 +22,11 @@ class CDecodeRenderer : public CAudioRenderer {
   // Adds the decode renderer to the graph; 1 when it cannot be created or
   // added (a decode channel cannot work without it).
   int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
-  // Reads the renderer's connected format; a renderer whose input stayed
-  // unconnected is let go and the result is 1.
+  // Reads the renderer's connected format and puts the pipeline on the
+  // renderer's clock; a renderer whose input stayed unconnected is let go
+  // (the pipeline keeps the system clock) and the result is 1.
   int32_t CompleteGraph(platform::Graph *graph) override;
+  // Pulls decoded audio (DecodeSinkPull); 0 without a renderer.
   uint32_t ReadData(void *buffer, uint32_t length) override;
 
  private:

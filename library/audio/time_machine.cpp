@@ -99,9 +99,9 @@ GstFlowReturn time_machine_transform_ip(GstBaseTransform *trans, GstBuffer *buff
   {
     std::lock_guard<std::mutex> hold(state.observer_lock);
     if (state.observer && length > 0) {
-      const GstClockTime running_time =
-          gst_segment_to_running_time(&trans->segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-      state.observer->OnSamples(map.data, length, running_time);
+      const GstClockTime stream_time =
+          gst_segment_to_stream_time(&trans->segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+      state.observer->OnSamples(state.stream_format, map.data, length, stream_time);
     }
   }
   gst_buffer_unmap(buffer, &map);

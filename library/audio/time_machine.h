@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/effects/base_fx.h"
+
 namespace zelvo {
 
 class EffectChain;
@@ -30,12 +32,14 @@ EffectChain *TimeMachineChain(GstElement *effects, bool float_callbacks);
 EffectChain *TimeMachineExistingChain(GstElement *effects);
 
 // Sees every processed buffer: its samples in the element's current format
-// and the running time of its first sample (GST_CLOCK_TIME_NONE when the
-// buffer has no time stamp). Called on the streaming thread.
+// `format` and the stream time (position in the medium) of its first
+// sample (GST_CLOCK_TIME_NONE when the buffer has no time stamp). Called on
+// the streaming thread.
 class SampleObserver {
  public:
   virtual ~SampleObserver() = default;
-  virtual void OnSamples(const uint8_t *data, size_t length, GstClockTime running_time) = 0;
+  virtual void OnSamples(const AudioFormat &format, const uint8_t *data, size_t length,
+                         GstClockTime stream_time) = 0;
 };
 
 // Puts `observer` in place of the element's current one (null removes it).

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "audio/decode_renderer.h"
+#include "audio/sample_history.h"
 #include "audio/time_machine.h"
 #include "audio/zelvo_audio_dec.h"
 #include "channel/pin_functions.h"
@@ -74,6 +75,7 @@ Status Channel::SetupGraph() {
   if (!(flags & ZELVO_NO_AUDIO_EFFECTS)) {
     audio_effects = MakeLibraryFilter(kTimeMachineFactory);
     if (audio_effects) graph->AddFilter(GST_ELEMENT(gst_object_ref(audio_effects.get())), kAudioEffectsName);
+    AttachSampleHistory(audio_effects.get());
   }
   return S_OK;
 }

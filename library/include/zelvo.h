@@ -1258,16 +1258,19 @@ ZELVO_API uint32_t Zelvo_ChannelRemoveDSP(ChannelHandle handle, uint32_t id);
 
 /*
  * Copies recent or decoded audio into `buffer`:
- *  - channels with an effects element: from a two-second history of the
- *    samples just played, positioned by the pipeline's clock. `length` is
- *    the number of raw bytes wanted (the channel's format), or
- *    ZELVO_DATA_FLOAT | n for n bytes of 32-bit float, or ZELVO_DATA_FFT512.
- *    Returns the number of history bytes taken (fewer near the end of the
- *    history: reads never wrap).
- *  - decode channels (ZELVO_DECODE) without effects element: pulls the
- *    decoded samples themselves, which paces the channel; returns the
- *    bytes written, or ZELVO_DATA_ENDED after the end of the stream.
- *  - otherwise 0.
+ *  - decode channels (ZELVO_DECODE): pulls the decoded samples themselves
+ *    (after the channel's effects and sample callbacks, when it has an
+ *    effects element), which paces the channel; returns the bytes written
+ *    (bytes of float for a float request), or ZELVO_DATA_ENDED once the
+ *    stream has ended and everything was pulled, until the next play or
+ *    seek.
+ *  - other channels with an effects element, while playing: from a
+ *    two-second history of the samples just played, positioned by the
+ *    pipeline's clock. `length` is the number of raw bytes wanted (the
+ *    channel's format), or ZELVO_DATA_FLOAT | n for n bytes of 32-bit
+ *    float, or ZELVO_DATA_FFT512. Returns the number of history bytes taken
+ *    (fewer near the end of the history: reads never wrap).
+ *  - otherwise (also a null buffer or length 0) 0.
  * Stores no code of its own. Library thread; does not wait for data.
  */
 ZELVO_API uint32_t Zelvo_ChannelGetData(ChannelHandle handle, void *buffer, uint32_t length);
@@ -1279,8 +1282,9 @@ ZELVO_API uint32_t Zelvo_ChannelGetData(ChannelHandle handle, void *buffer, uint
 /*
  * Returns the peak level of the last 20 ms of played audio: left (first
  * channel) in bits 0-15, right (second channel) in bits 16-31, each 0..32767
- * on the 16-bit scale; the right half is 0 for mono. 0 for decode channels
- * and channels without effects element. Library thread.
+ * on the 16-bit scale; the right half is 0 for mono. 0 for decode channels,
+ * channels without effects element and channels not playing. Library
+ * thread.
  */
 ZELVO_API uint32_t Zelvo_ChannelGetLevel(ChannelHandle handle);
 

@@ -282,13 +282,16 @@ TEST_F(AudioOutput, ChosenDeviceTakesTheAudio) {
   EXPECT_TRUE(ChannelOf(fallback)->audio_output->IsReady());
 }
 
-TEST_F(AudioOutput, DecodeChannelsNeedTheDecodeRenderer) {
-  // This build has no decode renderer element: the channel is refused
-  // rather than playing aloud what its caller expects to pull.
-  ASSERT_FALSE(gst_element_factory_find("zelvoaudiorenderer"));
-  const uint32_t before = Zelvo_ErrorGetCode();
-  EXPECT_EQ(Open("audio.ogg", ZELVO_DECODE), 0u);
-  EXPECT_EQ(Zelvo_ErrorGetCode(), before);
+TEST_F(AudioOutput, DecodeChannelsEndInTheDecodeRenderer) {
+  // The audio goes to the caller, not to a device: no volume control.
+  const ChannelHandle h = Open("audio.ogg", ZELVO_DECODE);
+  ASSERT_NE(h, 0u);
+  zelvo::Channel *channel = ChannelOf(h);
+  EXPECT_TRUE(channel->graph->FindFilterByName("Zelvo Audio Renderer"));
+  EXPECT_FALSE(channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName));
+  EXPECT_GT(channel->audio_output->sample_rate, 0);
+  EXPECT_FALSE(channel->audio_output->SetVolume(50));
+  EXPECT_EQ(Zelvo_ErrorGetCode(), uint32_t(ZELVO_ERROR_NOAUDIO));
 }
 
 // Records the null sink's monitor: what the sound server plays.

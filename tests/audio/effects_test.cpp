@@ -30,38 +30,7 @@ using zelvo::test::kRate;
 using zelvo::test::Ms;
 using zelvo::test::RmsDb;
 using zelvo::test::Sine;
-
-// Writes `samples` (interleaved, -1..1) as a 48 kHz WAV file, 16-bit PCM
-// or 32-bit float.
-void WriteWav(const std::string &path, const std::vector<float> &samples, int channels, bool as_float) {
-  const uint16_t bits = as_float ? 32 : 16;
-  const uint32_t data_bytes = uint32_t(samples.size() * bits / 8);
-  FILE *f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  auto put32 = [f](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-  auto put16 = [f](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-  std::fwrite("RIFF", 1, 4, f);
-  put32(36 + data_bytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  put32(16);
-  put16(as_float ? 3 : 1);
-  put16(uint16_t(channels));
-  put32(kRate);
-  put32(uint32_t(kRate * channels * bits / 8));
-  put16(uint16_t(channels * bits / 8));
-  put16(bits);
-  std::fwrite("data", 1, 4, f);
-  put32(data_bytes);
-  for (float s : samples) {
-    if (as_float) {
-      std::fwrite(&s, 4, 1, f);
-    } else {
-      const int16_t v = int16_t(std::lround(std::clamp(s, -1.0f, 32767.0f / 32768.0f) * 32768.0f));
-      std::fwrite(&v, 2, 1, f);
-    }
-  }
-  std::fclose(f);
-}
+using zelvo::test::WriteWav;
 
 // The samples of every callback call, in order (float or 16-bit), and
 // the call lengths.
@@ -96,7 +65,7 @@ struct Timeline : zelvo::SampleObserver {
   std::vector<std::pair<GstClockTime, size_t>> buffers;
   int16_t peak = 0;  // of 16-bit samples
   bool sixteen_bit = false;
-  void OnSamples(const uint8_t *data, size_t length, GstClockTime running_time) override {
+  void OnSamples(const zelvo::AudioFormat &, const uint8_t *data, size_t length, GstClockTime running_time) override {
     std::lock_guard<std::mutex> hold(lock);
     buffers.emplace_back(running_time, length);
     if (sixteen_bit)
