@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -159,10 +160,6 @@ void TestDvd::locationsThatAreNoDvdShowTheOpenError()
 
 void TestDvd::snapshotOfTheDvdPicture()
 {
-  // Opening the disc a second time in one process waits out the render
-  // timeout on each of the navigator's outputs before it completes; until
-  // that is understood this check would only measure the timeout.
-  QSKIP("a second opening of the disc in one process prerolls only after the render timeout");
   TFormPlayer &p = StartDisc();
   QVERIFY(p.Session->Channel() != 0);
   QTest::qWait(1500); // the root menu's picture shows
@@ -173,7 +170,11 @@ void TestDvd::snapshotOfTheDvdPicture()
   QTimer::singleShot(500, [&] {
     if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
       proposed = dialog->selectedFiles().value(0);
-      dialog->selectFile(saved);
+      // Typed into the name field as the operator does: the dialog's
+      // selectFile() leaves a name field that has the focus as it is.
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(saved);
       QMetaObject::invokeMethod(dialog, "accept");
     }
   });
