@@ -56,9 +56,15 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
     monitors << screen->geometry();
   const int monitor = ChooseSecondaryMonitor(monitors, QCursor::pos(), FormSettings ? FormSettings->Values().DisplayUse : 0);
   TFormSecondaryViewer &viewer = SecondaryViewer();
+  // The keys stay where the operator has them: on the audience screen when
+  // it has them (a DVD's menu is driven there), otherwise on this window,
+  // whatever window managers do with a window shown full screen.
+  const bool audienceHasKeys = viewer.isActiveWindow();
   viewer.ShowOnMonitor(monitor >= 0 ? monitors[monitor] : QRect(0, 0, 640, 480));
-  // The operator's window stays the one that takes the keys.
-  activateWindow();
+  if (audienceHasKeys)
+    viewer.activateWindow();
+  else
+    activateWindow();
 
   QString fileName;
   const TPlayListItem *entry = nullptr;

@@ -1,19 +1,22 @@
 // DVDs in the player, on the generated disc (root menu and title menu with
 // three buttons; titles 1 to 3 of 9, 5 and 6 seconds with 3, 1 and 2
 // chapters of 3, 5 and 3 seconds): the "Navigation" menu, locations that
-// are no DVD, and a snapshot of the 720 x 576 picture.
+// are no DVD, a snapshot of the 720 x 576 picture, and the menu driven by
+// keys and clicks on the audience screen.
 #include "FrameCapture.h"
 #include "Main.h"
 #include "PlaybackTestSupport.h"
 #include "PlayerTestMain.h"
+#include "SecondaryDisplay.h"
 #include "SettingsModel.h"
+#include "XTestInput.h"
 #include "zelvo.h"
+
+#include <X11/keysym.h>
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,6 +32,11 @@ uint32_t PlayTime(const TFormPlayer &p)
   return uint32_t(Zelvo_DVDGetProperty(p.Session->Channel(), ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME));
 }
 
+uint32_t TitleLength(const TFormPlayer &p)
+{
+  return uint32_t(Zelvo_DVDGetProperty(p.Session->Channel(), ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH));
+}
+
 QString Length(uint32_t seconds) { return FormatTime(int64_t(seconds) * 1000); }
 
 } // namespace
@@ -42,6 +50,8 @@ private slots:
   void locationsThatAreNoDvdShowTheOpenError_data();
   void locationsThatAreNoDvdShowTheOpenError();
   void snapshotOfTheDvdPicture();
+  void menuOnTheAudienceScreenByKeysAndClick_data();
+  void menuOnTheAudienceScreenByKeysAndClick();
 
 private:
   TFormPlayer &StartDisc()
@@ -167,17 +177,7 @@ void TestDvd::snapshotOfTheDvdPicture()
   QTemporaryDir dir;
   const QString saved = dir.filePath(QStringLiteral("frame.bmp"));
   QString proposed;
-  QTimer::singleShot(500, [&] {
-    if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-      proposed = dialog->selectedFiles().value(0);
-      // Typed into the name field as the operator does: the dialog's
-      // selectFile() leaves a name field that has the focus as it is.
-      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-      QVERIFY(name);
-      name->setText(saved);
-      QMetaObject::invokeMethod(dialog, "accept");
-    }
-  });
+  AnswerNextFileDialog(saved, &proposed);
   QString position = p.LabelPlaybackPositionValue->text();
   p.CaptureCurrentVideoFrame1->trigger();
   QCOMPARE(proposed, Disc() + position.replace(QLatin1Char(':'), QLatin1Char('.')) + QStringLiteral(".bmp"));
@@ -192,5 +192,84 @@ void TestDvd::snapshotOfTheDvdPicture()
   QCOMPARE(QString::fromUtf8(viewer.readAllStandardOutput()), QStringLiteral("720 576"));
 }
 
+void TestDvd::menuOnTheAudienceScreenByKeysAndClick_data()
+{
+  QTest::addColumn<int>("renderer"); // the settings' renderer index: kind - 1
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("left"); // the 4:3 picture's columns on 1920 x 1080
+  QTest::addColumn<int>("right");
+  for (int renderer = 0; renderer < 5; ++renderer) {
+    const QByteArray kind = "kind " + QByteArray::number(renderer + 1);
+    QTest::newRow(kind + " original") << renderer << int(TAspectMode::amOriginal) << 240 << 1679;
+    // The window kinds stretch the picture over a 16:9 rectangle; the
+    // others keep its shape inside it.
+    const bool stretched = renderer <= 1;
+    QTest::newRow(kind + " 16:9") << renderer << int(TAspectMode::am16_9) << (stretched ? 0 : 240)
+                                  << (stretched ? 1919 : 1679);
+  }
+}
+
+// The operator drives the disc's root menu on the audience screen: Down and
+// Enter on its keyboard start title 2 (5 s); a click on the third button
+// where the screen shows it starts title 3 (6 s). Keys and clicks come from
+// the X server, so they go where a keyboard's and a mouse's would.
+void TestDvd::menuOnTheAudienceScreenByKeysAndClick()
+{
+  QFETCH(int, renderer);
+  QFETCH(int, mode);
+  QFETCH(int, left);
+  QFETCH(int, right);
+  XTestInput input;
+  if (!input.Available())
+    QSKIP("the X server has no XTEST extension (or libXtst is missing)");
+  QFile settings(SettingsFileName());
+  QVERIFY(settings.open(QIODevice::WriteOnly));
+  settings.write("[Display]\nRenderer=" + QByteArray::number(renderer) + "\n[Options]\nDisableSplashScreen=1\n");
+  settings.close();
+  m_player = std::make_unique<TFormPlayer>();
+  TFormPlayer &p = *m_player;
+  p.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&p));
+  QCOMPARE(p.RendererIndex(), renderer);
+  p.AddFile(Disc());
+  p.AspectRatioItems[size_t(mode)]->trigger();
+  p.PlayVideo(0, TVideoList::vlList);
+  QVERIFY(p.Session->IsDvd());
+  TFormSecondaryViewer &viewer = *p.FormSecondaryViewer;
+  QCOMPARE(viewer.geometry(), QRect(0, 0, 1920, 1080));
+
+  // The operator turns to the audience screen's keyboard (a window manager
+  // gives that window the keys when it is clicked).
+  viewer.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&viewer));
+  p.AddFile(MediaFile("clip.mp4"));
+  for (int round = 1; round <= 2; ++round) {
+    QTest::qWait(1000); // the menu's buttons become active
+    input.Key(XK_Down);
+    input.Key(XK_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(TitleLength(p), 5u, 5000);
+
+    p.GotoRoot1->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(TitleLength(p), 0u, 5000);
+    QTest::qWait(1000);
+    // Button 3 covers x 100..460, y 340..400 of the 720 x 576 picture: a
+    // click just left of it presses nothing, one just inside presses it.
+    const auto onScreen = [&](int x, int y) { return QPoint(left + x * (right - left + 1) / 720, y * 1080 / 576); };
+    input.Click(onScreen(80, 370));
+    QTest::qWait(1000);
+    QCOMPARE(TitleLength(p), 0u);
+    input.Click(onScreen(120, 370));
+    QTRY_COMPARE_WITH_TIMEOUT(TitleLength(p), 6u, 5000);
+
+    // The list moves on to a clip and back to the disc: the keys stay with
+    // the audience screen.
+    p.PlayVideo(1, TVideoList::vlList);
+    QVERIFY(!p.Session->IsDvd());
+    p.PlayVideo(0, TVideoList::vlList);
+    QVERIFY(p.Session->IsDvd());
+  }
+}
+
 PLAYER_TEST_MAIN(TestDvd)
 #include "tst_dvd.moc"
+
