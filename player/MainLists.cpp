@@ -191,12 +191,15 @@ void TFormPlayer::ConnectLists()
                                                       QStringLiteral("Video selection playlist (*.vpl)"));
     if (name.isEmpty())
       return;
+    // "No" keeps the operator's entries: the file's follow them.
     if (ListViewSelections->topLevelItemCount() > 0 &&
         QMessageBox::question(this, windowTitle(),
                               QStringLiteral("Playlist already contains items. Do you want to clear the playlist?"),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-      ClearSelections();
-    LoadVideoPlayList(name);
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::No) {
+      AppendVideoPlayList(name);
+      return;
+    }
+    LoadVideoPlayList(name); // replaces the list
   });
   connect(SaveSelectionPlaylist1, &QAction::triggered, this, [this] {
     QFileDialog dialog(this, QString(), QStringLiteral("Video selection play list.vpl"),

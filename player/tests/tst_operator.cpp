@@ -114,6 +114,7 @@ private slots:
   void headersDoubleClickAndShiftDrops();
   void dvdSegmentRunsToItsEnd();
   void listFilesNeverLoseEntries();
+  void loadAndSaveThroughTheMenus();
   void commandLinePlaysAndSaysWhereThePictureWent();
 
 private:
@@ -510,6 +511,61 @@ void TestOperator::listFilesNeverLoseEntries()
   QVERIFY(saved.LoadFromFile(SettingsFile("VideoPlayList.vpl"), &error));
   QCOMPARE(saved.Count(), 1);
   QFile::remove(SettingsFile("VideoPlayList.vpl.bak"));
+}
+
+// The File menu's Load and Save commands through their dialogs: a name
+// typed without extension gets the list's one, the file holds exactly the
+// list, and loading into a list that has rows asks whether to clear it.
+void TestOperator::loadAndSaveThroughTheMenus()
+{
+  const QString clip = MediaFile("clip.mp4");
+  const QString wide = MediaFile("wide.mp4");
+  QTemporaryDir dir;
+  TFormPlayer &p = Start();
+  p.AddFile(clip);
+  p.AddFile(wide);
+  AddSegment(p, clip, 0, 500, 2);
+  AddSegment(p, wide, 1000, 1990);
+  const QStringList videos = Column(p.ListViewStreams, 0);
+  const QStringList entries = Entries(p.PlayList);
+
+  QString proposed;
+  AnswerNextFileDialog(dir.filePath(QStringLiteral("show")), &proposed);
+  p.SaveVideoPlaylist1->trigger();
+  QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Video list.vil"));
+  AnswerNextFileDialog(dir.filePath(QStringLiteral("show")), &proposed);
+  p.SaveSelectionPlaylist1->trigger();
+  QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Video selection play list.vpl"));
+  // The same bytes as the list files' own writers make of these lists.
+  QString error;
+  QVERIFY(WriteVideoListFile(dir.filePath(QStringLiteral("expected.vil")), {clip, wide}, &error));
+  QVERIFY(p.PlayList.SaveToFile(dir.filePath(QStringLiteral("expected.vpl")), &error));
+  QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("show.vil"))), ReadBytes(dir.filePath(QStringLiteral("expected.vil"))));
+  QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("show.vpl"))), ReadBytes(dir.filePath(QStringLiteral("expected.vpl"))));
+  QVERIFY(ReadBytes(dir.filePath(QStringLiteral("show.vpl"))).contains(clip.toUtf8()));
+
+  // "No" keeps the rows and adds the file's after them; "Yes" clears first.
+  for (const auto &[answer, times] : {std::pair{QMessageBox::No, 2}, std::pair{QMessageBox::Yes, 1}}) {
+    QString question;
+    AnswerNextFileDialog(dir.filePath(QStringLiteral("show.vil")), nullptr,
+                         [&question, answer] { AnswerNextMessage(&question, answer); });
+    p.LoadVideoPlaylist1->trigger();
+    QCOMPARE(question, QStringLiteral("Video list already contains items. Do you want to clear the video list?"));
+    QStringList rows;
+    for (int i = 0; i < times; ++i)
+      rows << videos;
+    QCOMPARE(Column(p.ListViewStreams, 0), rows);
+
+    AnswerNextFileDialog(dir.filePath(QStringLiteral("show.vpl")), nullptr,
+                         [&question, answer] { AnswerNextMessage(&question, answer); });
+    p.LoadSelectionPlaylist1->trigger();
+    QCOMPARE(question, QStringLiteral("Playlist already contains items. Do you want to clear the playlist?"));
+    QStringList loaded;
+    for (int i = 0; i < times; ++i)
+      loaded << entries;
+    QCOMPARE(Entries(p.PlayList), loaded);
+    QCOMPARE(p.ListViewSelections->topLevelItemCount(), loaded.size());
+  }
 }
 
 void TestOperator::commandLinePlaysAndSaysWhereThePictureWent()
