@@ -9,6 +9,7 @@
 #include "PlayerTestMain.h"
 #include "SecondaryDisplay.h"
 #include "SettingsModel.h"
+#include "VideoRect.h"
 #include "XTestInput.h"
 #include "zelvo.h"
 
@@ -196,13 +197,14 @@ void TestDvd::menuOnTheAudienceScreenByKeysAndClick_data()
 {
   QTest::addColumn<int>("renderer"); // the settings' renderer index: kind - 1
   QTest::addColumn<int>("mode");
-  QTest::addColumn<int>("left"); // the 4:3 picture's columns on 1920 x 1080
+  QTest::addColumn<int>("left"); // the picture's columns on 1920 x 1080
   QTest::addColumn<int>("right");
   for (int renderer = 0; renderer < 5; ++renderer) {
     const QByteArray kind = "kind " + QByteArray::number(renderer + 1);
-    QTest::newRow(kind + " original") << renderer << int(TAspectMode::amOriginal) << 240 << 1679;
+    // "Original" is the 720 x 576 frame's own 5:4 shape.
+    QTest::newRow(kind + " original") << renderer << int(TAspectMode::amOriginal) << 285 << 1634;
     // The window kinds stretch the picture over a 16:9 rectangle; the
-    // others keep its shape inside it.
+    // others keep the disc's 4:3 inside it.
     const bool stretched = renderer <= 1;
     QTest::newRow(kind + " 16:9") << renderer << int(TAspectMode::am16_9) << (stretched ? 0 : 240)
                                   << (stretched ? 1919 : 1679);
@@ -212,7 +214,8 @@ void TestDvd::menuOnTheAudienceScreenByKeysAndClick_data()
 // The operator drives the disc's root menu on the audience screen: Down and
 // Enter on its keyboard start title 2 (5 s); a click on the third button
 // where the screen shows it starts title 3 (6 s). Keys and clicks come from
-// the X server, so they go where a keyboard's and a mouse's would.
+// the X server, so they go where a keyboard's and a mouse's would. A click
+// on the first button on the operator's panel starts title 1 (9 s).
 void TestDvd::menuOnTheAudienceScreenByKeysAndClick()
 {
   QFETCH(int, renderer);
@@ -254,12 +257,33 @@ void TestDvd::menuOnTheAudienceScreenByKeysAndClick()
     QTest::qWait(1000);
     // Button 3 covers x 100..460, y 340..400 of the 720 x 576 picture: a
     // click just left of it presses nothing, one just inside presses it.
+    // (Kinds 3 to 5 draw the 4:3 picture a little lower in the 5:4
+    // rectangle; the middle row of the button is inside it either way.)
     const auto onScreen = [&](int x, int y) { return QPoint(left + x * (right - left + 1) / 720, y * 1080 / 576); };
     input.Click(onScreen(80, 370));
     QTest::qWait(1000);
     QCOMPARE(TitleLength(p), 0u);
     input.Click(onScreen(120, 370));
     QTRY_COMPARE_WITH_TIMEOUT(TitleLength(p), 6u, 5000);
+
+    // On the operator's panel (under the audience screen here, so the
+    // click comes from Qt): just inside button 1 (x 100..460, y 140..200)
+    // starts title 1.
+    p.GotoRoot1->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(TitleLength(p), 0u, 5000);
+    QTest::qWait(1000);
+    std::optional<VideoRect> panel =
+        ComputeVideoRect(720, 576, p.PanelVideo->width(), p.PanelVideo->height(), TAspectMode(mode));
+    QVERIFY(panel);
+    // Kinds 3 to 5 draw the disc's 4:3 picture inside that rectangle.
+    if (renderer >= 2) {
+      const std::optional<VideoRect> drawn = ComputeVideoRect(4, 3, panel->Width, panel->Height, TAspectMode::amOriginal);
+      QVERIFY(drawn);
+      panel = VideoRect{panel->Left + drawn->Left, panel->Top + drawn->Top, drawn->Width, drawn->Height};
+    }
+    QTest::mouseClick(p.PanelVideo, Qt::LeftButton, {},
+                      QPoint(panel->Left + 120 * panel->Width / 720, panel->Top + 170 * panel->Height / 576));
+    QTRY_COMPARE_WITH_TIMEOUT(TitleLength(p), 9u, 5000);
 
     // The list moves on to a clip and back to the disc: the keys stay with
     // the audience screen.
