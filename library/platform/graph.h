@@ -11,6 +11,7 @@
 
 #include <gst/gst.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -143,7 +144,7 @@ class Graph {
 
   // graph_render.cpp
   Status RunRenderJob(RenderJob *job, GstPad *output);
-  void DiscardJob(RenderJob *job);
+  void DiscardJob(RenderJob *job, GstPad *output);
   // Ends a decoded stream that nothing plays at a sink that discards it.
   void Discard(GstPad *output);
   void RenderPad(GstPad *output);
@@ -193,6 +194,9 @@ class Graph {
   // Guards the render job that streaming threads report into.
   std::mutex render_lock_;
   RenderJob *render_job_ = nullptr;
+  // Set while a failed render is taken apart: streams a decoder announces
+  // meanwhile are left unconnected.
+  std::atomic<bool> discarding_{false};
 };
 
 }  // namespace zelvo::platform

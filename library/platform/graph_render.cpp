@@ -130,6 +130,41 @@ bool TakesNamedFormats(GstPad *input) {
   return named;
 }
 
+// Whether any streaming thread of the bin (its elements' and their
+// children's pad tasks) is still running. A demuxer that failed while a
+// decoder was still plugging it in may have its error swallowed: its task
+// just stops, and with no task left nothing will ever preroll.
+bool AnyStreamingTask(GstBin *bin) {
+  bool running = false;
+  GstIterator *elements = gst_bin_iterate_recurse(bin);
+  GValue item = G_VALUE_INIT;
+  bool done = false;
+  while (!done && !running) {
+    switch (gst_iterator_next(elements, &item)) {
+      case GST_ITERATOR_OK: {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GST_OBJECT_LOCK(element);
+        for (GList *l = element->pads; l && !running; l = l->next) {
+          GstTask *task = GST_PAD_TASK(GST_PAD(l->data));
+          running = task && gst_task_get_state(task) == GST_TASK_STARTED;
+        }
+        GST_OBJECT_UNLOCK(element);
+        g_value_reset(&item);
+        break;
+      }
+      case GST_ITERATOR_RESYNC:
+        gst_iterator_resync(elements);
+        break;
+      default:
+        done = true;
+        break;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(elements);
+  return running;
+}
+
 std::string FileUri(std::string_view path) {
   if (path.starts_with("file://")) return std::string(path);
   gchar *uri = gst_filename_to_uri(std::string(path).c_str(), nullptr);
@@ -188,7 +223,7 @@ Status Graph::RunRenderJob(RenderJob *job, GstPad *output) {
     render_job_ = nullptr;
   }
   if (Failed(status))
-    DiscardJob(job);
+    DiscardJob(job, output);
   else
     TakeStartAsZero();
   return status;
@@ -197,14 +232,21 @@ Status Graph::RunRenderJob(RenderJob *job, GstPad *output) {
 // Streaming threads may wait in renderers that prerolled (the job's own or
 // filters that were in the graph before) while they hold the stream locks
 // of every pad upstream: stopping an upstream filter first would wait for
-// them for ever. So the filters outside the job that the job feeds are
-// flushed, the job's filters are stopped from the renderers up, and only
-// then are they taken out.
-void Graph::DiscardJob(RenderJob *job) {
+// them for ever. So the job's branch is flushed from its first input
+// downwards (reaching every renderer it feeds, whichever it is, so no
+// streaming thread stays waiting in one), the job's filters are stopped
+// from the renderers up, and only then are they taken out. Streams a
+// decoder announces meanwhile stay unconnected: they would lead a
+// streaming thread past the flush into a prerolled renderer again.
+void Graph::DiscardJob(RenderJob *job, GstPad *branch_output) {
+  discarding_ = true;
+
   std::vector<GstElement *> mine;
   for (ElementRef &element : job->added)
     if (GST_OBJECT_PARENT(element.get()) == GST_OBJECT(pipeline_)) mine.push_back(element.get());
   auto is_mine = [&](GstElement *e) { return std::find(mine.begin(), mine.end(), e) != mine.end(); };
+  PadRef first = ConnectedPin(branch_output);
+  if (first && is_mine(PadOwner(first.get()))) gst_pad_send_event(first.get(), gst_event_new_flush_start());
 
   std::vector<GstElement *> downstream_first;
   std::vector<PadRef> fed_inputs;  // inputs of other filters the job feeds
@@ -234,6 +276,7 @@ void Graph::DiscardJob(RenderJob *job) {
   }
   for (GstElement *element : downstream_first) RemoveFilter(element);
   for (PadRef &input : fed_inputs) gst_pad_send_event(input.get(), gst_event_new_flush_stop(TRUE));
+  discarding_ = false;
 }
 
 void Graph::TrackAdded(GstElement *element) {
@@ -303,7 +346,8 @@ void Graph::RenderPad(GstPad *output) {
 }
 
 void Graph::OnPadAdded(GstElement *, GstPad *pad, gpointer self) {
-  if (GST_PAD_DIRECTION(pad) == GST_PAD_SRC) static_cast<Graph *>(self)->RenderPad(pad);
+  auto *graph = static_cast<Graph *>(self);
+  if (GST_PAD_DIRECTION(pad) == GST_PAD_SRC && !graph->discarding_) graph->RenderPad(pad);
 }
 
 // Decoding stops at a stream a filter of the graph takes as it is; the
@@ -551,6 +595,10 @@ bool Graph::RecordRenderError(const char *message) {
 Status Graph::WaitForJob(RenderJob *job) {
   gst_element_set_state(GST_ELEMENT(pipeline_), TargetState());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderTimeoutSeconds);
+  // How long every streaming thread may have stopped before the render is
+  // given up as failed (a thread stops briefly while a decoder is replugged).
+  constexpr auto kStalledLimit = std::chrono::milliseconds(500);
+  std::chrono::steady_clock::time_point stalled_since{};
   for (;;) {
     {
       std::unique_lock lock(render_lock_);
@@ -565,9 +613,19 @@ Status Graph::WaitForJob(RenderJob *job) {
     if (!job->error.empty()) continue;
     if (ret == GST_STATE_CHANGE_FAILURE) return E_FAIL;
     if (ret != GST_STATE_CHANGE_ASYNC && job->open_decoders <= 0) break;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
       GST_WARNING("rendering timed out");
       return VFW_E_TIMEOUT;
+    }
+    lock.unlock();
+    if (AnyStreamingTask(GST_BIN(pipeline_))) {
+      stalled_since = {};
+    } else if (stalled_since == std::chrono::steady_clock::time_point{}) {
+      stalled_since = now;
+    } else if (now - stalled_since >= kStalledLimit) {
+      GST_WARNING("rendering failed: every stream stopped before the graph was ready");
+      return VFW_E_UNSUPPORTED_STREAM;
     }
   }
 

@@ -132,4 +132,31 @@ TEST_F(RenderFaults, SeeksBeyondTheClockAreRefused) {
   EXPECT_EQ(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), 2000.0);
 }
 
+// Damaged files a fuzzer found: a WebM that opens and plays, then an MP4
+// cut after 2829 bytes (its demuxer fails while the decoder is still
+// plugging it in, and the decoder drops that error), then a WebM whose
+// render fails after part of it prerolled. In this order the MP4 used to
+// wait out the whole render timeout now and then, and the last file to
+// hang its clean-up. Every creation returns within seconds, and the
+// library goes on working.
+TEST_F(RenderFaults, DamagedFilesAreRefusedWithinSeconds) {
+  const std::string folder = ZELVO_DAMAGED_MEDIA_DIR;
+  for (int round = 0; round < 4; ++round) {
+    for (const char *name : {"plays-webm.webm", "cut-at-2829.mp4", "fails-after-preroll.webm"}) {
+      SCOPED_TRACE(name);
+      Watchdog watchdog(name, 60);
+      const std::string path = folder + "/" + name;
+      const auto started = std::chrono::steady_clock::now();
+      const ChannelHandle h = Zelvo_StreamCreateFile(path.c_str(), 0, 0, 0);
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "round " << round;
+      if (!h) continue;
+      Zelvo_ChannelPlay(h);
+      RunMainContextUntil([] { return false; }, 300);
+      EXPECT_EQ(Zelvo_StreamFree(h), 1u);
+    }
+  }
+  const ChannelHandle h = Open("clip.mp4");
+  EXPECT_NE(h, 0u);
+}
+
 }  // namespace

@@ -250,17 +250,31 @@ class TempDir {
 };
 
 // A copy of the generated disc in `dir` with the VIDEO_TS files `damage`
-// overwritten by text.
-const std::string &DamagedCopy(const TempDir &dir, const std::vector<std::string> &damage) {
+// overwritten by `contents` (text, by default).
+const std::string &DamagedCopy(const TempDir &dir, const std::vector<std::string> &damage,
+                               const std::string &contents = "not an IFO") {
   const std::string command = "cp -r '" + MediaPath("dvd_menus") + "/VIDEO_TS' '" + dir.path() + "/'";
   EXPECT_EQ(system(command.c_str()), 0);
   for (const std::string &name : damage)
-    EXPECT_TRUE(g_file_set_contents((dir.path() + "/VIDEO_TS/" + name).c_str(), "not an IFO", -1, nullptr));
+    EXPECT_TRUE(g_file_set_contents((dir.path() + "/VIDEO_TS/" + name).c_str(), contents.data(),
+                                    gssize(contents.size()), nullptr));
   return dir.path();
 }
 
+// The bytes of a damaged IFO file kept in the tests' folder (files a fuzzer
+// found: they crashed the reader library or the title table).
+std::string DamagedIfo(const char *name) {
+  const std::string path = std::string(ZELVO_DAMAGED_IFO_DIR) + "/" + name;
+  gchar *bytes = nullptr;
+  gsize length = 0;
+  EXPECT_TRUE(g_file_get_contents(path.c_str(), &bytes, &length, nullptr)) << path;
+  std::string contents(bytes ? bytes : "", length);
+  g_free(bytes);
+  return contents;
+}
+
 TEST_F(DvdChannel, LocationsThatAreNoDvdFailFast) {
-  const TempDir empty, bad_disc, bad_title_set, bad_ifo_good_backup;
+  const TempDir empty, bad_disc, bad_title_set, bad_ifo_good_backup, double_free, null_pgc;
   const struct {
     const char *what;
     std::string path;
@@ -271,6 +285,12 @@ TEST_F(DvdChannel, LocationsThatAreNoDvdFailFast) {
       {"media file", MediaPath("clip.mp4")},
       {"damaged disc IFO and backup", DamagedCopy(bad_disc, {"VIDEO_TS.IFO", "VIDEO_TS.BUP"})},
       {"damaged title set IFO and backup", DamagedCopy(bad_title_set, {"VTS_01_0.IFO", "VTS_01_0.BUP"})},
+      // The reader library frees a table twice on this one (the host would abort).
+      {"disc IFO that crashes the reader",
+       DamagedCopy(double_free, {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}, DamagedIfo("double-free-VIDEO_TS.IFO"))},
+      // A title whose programme chain could not be read.
+      {"title set IFO without a programme chain",
+       DamagedCopy(null_pgc, {"VTS_01_0.IFO", "VTS_01_0.BUP"}, DamagedIfo("null-pgc-VTS_01_0.IFO"))},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
