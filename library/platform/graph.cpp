@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graph_internal.h"
+#include "platform/media_length.h"
 
 GST_DEBUG_CATEGORY(zelvo_graph_debug);
 #define GST_CAT_DEFAULT zelvo_graph_debug
@@ -23,6 +24,10 @@ gboolean DispatchNotify(GSource *source, GSourceFunc callback, gpointer data) {
 GSourceFuncs kNotifyFuncs = {nullptr, nullptr, DispatchNotify, nullptr, nullptr, nullptr};
 
 constexpr GstClockTime kSeekSettleTimeout = 3 * GST_SECOND;
+
+// How long reading a file through for its length may take; a longer file
+// keeps the length its container reports.
+constexpr int kMeasureLengthCapMs = 3000;
 
 // Marks a renderer whose sink flag is held back while it is unconnected.
 GQuark UnconnectedSinkQuark() {
@@ -158,10 +163,30 @@ GstState Graph::TargetState() const {
 Status Graph::GetDuration(int64_t *duration) const {
   gint64 ns = 0;
   if (!duration) return E_POINTER;
-  if (!gst_element_query_duration(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) || ns < 0)
-    return E_FAIL;
+  const bool known =
+      gst_element_query_duration(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) && ns >= 0;
+  if (const std::optional<int64_t> measured = MeasuredLength(known)) {
+    *duration = *measured;
+    return S_OK;
+  }
+  if (!known) return E_FAIL;
   *duration = ns / 100;
   return S_OK;
+}
+
+std::optional<int64_t> Graph::MeasuredLength(bool known) const {
+  std::lock_guard lock(length_lock_);
+  if (length_file_.empty()) return std::nullopt;
+  if (!length_measured_) {
+    // A fragmented MP4 file's header may time only its first fragment, so
+    // its reported duration is not trusted; other files are read through
+    // only when the pipeline knows no duration at all.
+    if (!length_fragmented_) length_fragmented_ = HasMovieFragments(length_file_);
+    if (known && !*length_fragmented_) return std::nullopt;
+    length_measured_ = true;
+    length_ = MeasureLength(length_file_, kMeasureLengthCapMs);
+  }
+  return length_;
 }
 
 Status Graph::GetCurrentPosition(int64_t *position) const {

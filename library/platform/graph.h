@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,11 +168,21 @@ class Graph {
 
   // graph.cpp: after the first medium prerolled, takes its position as 0.
   void TakeStartAsZero();
+  // graph.cpp: the length of the first file rendered as reading it through
+  // measured it (once per graph), where the duration the pipeline reports
+  // (`known` says whether it has one) is missing or may be short.
+  std::optional<int64_t> MeasuredLength(bool known) const;
 
   GstPipeline *pipeline_ = nullptr;
   double rate_ = 1.0;
   bool start_taken_ = false;
   int64_t start_offset_ = 0;  // the first medium's first time stamp
+  // The first file rendered and its measured length; guarded by length_lock_.
+  std::string length_file_;
+  mutable std::mutex length_lock_;
+  mutable std::optional<bool> length_fragmented_;
+  mutable bool length_measured_ = false;
+  mutable std::optional<int64_t> length_;
   State state_ = State::Stopped;
 
   // Guards the list of filters added through AddFilter (streaming threads

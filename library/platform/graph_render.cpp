@@ -192,6 +192,7 @@ Status Graph::RenderFile(std::string_view path) {
     return E_FAIL;
   }
   g_object_set(source, "location", local, nullptr);
+  const std::string file(local);
   g_free(local);
 
   // The source filter is known by the name of the file it reads.
@@ -201,6 +202,10 @@ Status Graph::RenderFile(std::string_view path) {
   GstPad *output = gst_element_get_static_pad(source, "src");
   const Status status = RunRenderJob(&job, output);
   gst_object_unref(output);
+  if (Succeeded(status)) {
+    std::lock_guard lock(length_lock_);
+    if (length_file_.empty()) length_file_ = file;
+  }
   return status;
 }
 
