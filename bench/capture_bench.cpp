@@ -22,19 +22,19 @@
 #include <X11/Xlib.h>
 #include <gst/gst.h>
 #include <gst/video/videooverlay.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "bench_support.h"
 #include "zelvo.h"
 
 namespace {
+
+using namespace zelvo::bench;
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr char kTestCamera[] = "Zelvo Test Camera";
@@ -44,30 +44,6 @@ struct Figures {
   double cpu_s = 0;
 };
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double NowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-void Pump(double seconds) {
-  const double end = NowMs() + seconds * 1000;
-  while (NowMs() < end)
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
-}
-
-Window MakeWindow(Display *display) {
-  Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
-  XMapWindow(display, w);
-  XSync(display, False);
-  return w;
-}
 
 // Notes the time the first buffer reaches the first X image sink in `bin`.
 class FirstFrame {
@@ -173,31 +149,15 @@ Figures MeasureBare(double seconds, Window window, bool with_tee) {
 
 enum class Peer { Library, Bare, BareWithTee };
 
-Figures InChild(double seconds, Peer peer) {
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(3);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+// Each measurement in a process of its own, drawing into a fresh window.
+Figures Measure(double seconds, Peer peer) {
+  return InChild<Figures>([&] {
     Display *display = XOpenDisplay(nullptr);
     if (!display) _exit(4);
-    const Window window = MakeWindow(display);
-    const Figures f = peer == Peer::Library ? MeasureLibrary(seconds, window)
-                                            : MeasureBare(seconds, window, peer == Peer::BareWithTee);
-    if (write(fds[1], &f, sizeof f) != sizeof f) _exit(5);
-    _exit(0);
-  }
-  close(fds[1]);
-  Figures f;
-  const bool got = read(fds[0], &f, sizeof f) == sizeof f;
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!got) {
-    std::fprintf(stderr, "measurement %d failed (status %d)\n", int(peer), status);
-    std::exit(1);
-  }
-  return f;
+    const Window window = MakeWindow(display, kWidth, kHeight);
+    return peer == Peer::Library ? MeasureLibrary(seconds, window)
+                                 : MeasureBare(seconds, window, peer == Peer::BareWithTee);
+  });
 }
 
 }  // namespace
@@ -206,9 +166,9 @@ int main(int argc, char **argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   for (int round = 0; round < rounds; ++round) {
-    const Figures bare = InChild(seconds, Peer::Bare);
-    const Figures teed = InChild(seconds, Peer::BareWithTee);
-    const Figures lib = InChild(seconds, Peer::Library);
+    const Figures bare = Measure(seconds, Peer::Bare);
+    const Figures teed = Measure(seconds, Peer::BareWithTee);
+    const Figures lib = Measure(seconds, Peer::Library);
     std::printf("preview 640x480@30 kind 1 over %.1f s: bare first frame %.0f ms, CPU %.2f s; "
                 "bare+tee CPU %.2f s; library first frame %.0f ms, CPU %.2f s (%.2fx bare, %.2fx "
                 "bare+tee)\n",

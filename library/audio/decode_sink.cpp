@@ -41,6 +41,11 @@ struct DecodeSinkState {
     fifo.clear();
     head = 0;
   }
+  // A flush or a stop to READY: nothing held, and no end until the next one.
+  void Restart() {
+    Clear();
+    ended = false;
+  }
   const uint8_t *Front() const { return fifo.data() + head; }
   // Moves up to `n` bytes from the front into `out`.
   size_t Take(uint8_t *out, size_t n) {
@@ -114,8 +119,7 @@ gboolean decode_sink_event(GstBaseSink *sink, GstEvent *event) {
     }
     case GST_EVENT_FLUSH_STOP: {
       std::lock_guard<std::mutex> hold(state.fifo_lock);
-      state.Clear();
-      state.ended = false;
+      state.Restart();
       break;
     }
     default:
@@ -140,8 +144,7 @@ GstStateChangeReturn decode_sink_change_state(GstElement *element, GstStateChang
     }
     case GST_STATE_CHANGE_PAUSED_TO_READY: {
       std::lock_guard<std::mutex> hold(state.fifo_lock);
-      state.Clear();
-      state.ended = false;
+      state.Restart();
       break;
     }
     default:

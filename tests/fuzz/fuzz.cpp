@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "fuzz/mutator.h"
+#include "soak/endurance_host.h"
 #include "soak/watchdog.h"
 #include "zelvo.h"
 
@@ -37,6 +38,8 @@ constexpr double kCreationLimitSeconds = 20;
 constexpr auto kHangLimit = std::chrono::seconds(60);
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using zelvo::soak::OwnerWindow;
+using zelvo::soak::Pump;
 
 // The files damaged, in turn. An IFO file is damaged inside a copy of the
 // whole disc, in the file and in its backup copy (the reader falls back to
@@ -89,34 +92,9 @@ bool WriteFile(const fs::path &path, const std::vector<uint8_t> &data) {
   return bool(out);
 }
 
-void Pump(int ms) {
-  const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
-  while (g_get_monotonic_time() < end)
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-}
 
 bool IsIfo(const std::string &base) { return base.size() > 4 && base.substr(base.size() - 4) == ".IFO"; }
 
-// A window for the drawing renderer kind, on a connection of its own.
-class OwnerWindow {
- public:
-  OwnerWindow() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) return;
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 320, 240, 0, 0, 0);
-    XMapWindow(display_, window_);
-    XSync(display_, False);
-  }
-  ~OwnerWindow() {
-    if (!display_) return;
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
-  ZelvoWindow id() const { return window_; }
-
- private:
-  Display *display_;
-  Window window_ = 0;
-};
 
 struct Tally {
   int run = 0, opened = 0, refused = 0;

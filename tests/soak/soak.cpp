@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "soak/endurance_host.h"
 #include "soak/process_probe.h"
 #include "soak/watchdog.h"
 #include "zelvo.h"
@@ -32,6 +33,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using zelvo::soak::Describe;
+using zelvo::soak::OwnerWindow;
+using zelvo::soak::Pump;
 using zelvo::soak::ProcessProbe;
 using zelvo::soak::ResourceCounts;
 using zelvo::soak::Watchdog;
@@ -84,32 +87,7 @@ bool ParseOptions(int argc, char **argv, Options *options) {
          !options->kinds.empty() && options->dvd_every >= 0;
 }
 
-void Pump(int ms) {
-  const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
-  while (g_get_monotonic_time() < end)
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-}
 
-// The owner window of the drawing kinds, on a connection of its own.
-class OwnerWindow {
- public:
-  OwnerWindow() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) return;
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 320, 240, 0, 0, 0);
-    XMapWindow(display_, window_);
-    XSync(display_, False);
-  }
-  ~OwnerWindow() {
-    if (!display_) return;
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
-  ZelvoWindow id() const { return window_; }
-
- private:
-  Display *display_;
-  Window window_ = 0;
-};
 
 int32_t AcceptFormat(const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) {
   return 1;
