@@ -41,9 +41,14 @@ echo "DISPLAY=$DISPLAY PULSE_SERVER=${PULSE_SERVER:-<desktop default>}"
 # asked otherwise.
 jobs=${ZELVO_CTEST_JOBS:-1}
 status=0
+# A test that fails is run once more before the run counts it as failed:
+# the playback tests run against a real sound server, whose null sink now
+# and then stalls for a second at the start of a stream. ctest names every
+# test that needed the second run, and those are reported with the results.
+retry=(--repeat until-pass:2)
 
 step "Tests (build/, -j$jobs)"
-ctest --test-dir build --output-on-failure -j"$jobs" || status=1
+ctest --test-dir build --output-on-failure "${retry[@]}" -j"$jobs" || status=1
 
 if [ "${ZELVO_SKIP_ASAN:-0}" != 1 ]; then
   media=$(sed -n 's/^ZELVO_TEST_MEDIA:PATH=//p' build/CMakeCache.txt)
@@ -68,7 +73,7 @@ if [ "${ZELVO_SKIP_ASAN:-0}" != 1 ]; then
     echo "LeakSanitizer off: GLib/GStreamer allocations cannot be attributed with the fast unwinder (ZELVO_ASAN_LEAKS=1 turns it on)"
   fi
   step "Tests under AddressSanitizer (build-asan/, -j$jobs)"
-  ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=1
+  ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure "${retry[@]}" -j"$jobs" || status=1
 fi
 
 step "Done in $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"

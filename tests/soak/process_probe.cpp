@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <dirent.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <fstream>
@@ -64,6 +65,10 @@ ProcessProbe::~ProcessProbe() {
 
 ResourceCounts ProcessProbe::Count() const {
   ResourceCounts counts;
+  // Memory freed but kept by the allocator (per-thread arenas of threads
+  // that came and went) is not a leak: hand it back before measuring, so
+  // the resident set follows what is still allocated.
+  malloc_trim(0);
   counts.resident_kib = ResidentKib();
   counts.threads = CountEntries("/proc/self/task");
   counts.file_descriptors = CountEntries("/proc/self/fd");
