@@ -217,6 +217,17 @@ Status Graph::Seek(double rate, int64_t position) {
   if (position < 0 || __builtin_add_overflow(position, start_offset_, &position) ||
       __builtin_mul_overflow(position, int64_t(100), &ns))
     return E_INVALIDARG;
+  // A flushing seek on a playing pipeline makes its sinks lose their state,
+  // and the pipeline brings them back to playing from a thread of its own
+  // once they prerolled again. A pause or play the caller makes meanwhile
+  // races that thread, which can leave the sound server's stream corked for
+  // good: the position then stands still. Seeking a paused pipeline and
+  // setting it playing again here leaves nothing running behind the caller.
+  const bool running = state_ == State::Running;
+  if (running) {
+    gst_element_set_state(GST_ELEMENT(pipeline_), GST_STATE_PAUSED);
+    gst_element_get_state(GST_ELEMENT(pipeline_), nullptr, nullptr, kSeekSettleTimeout);
+  }
   gboolean ok;
   if (rate >= 0)
     ok = gst_element_seek(GST_ELEMENT(pipeline_), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
@@ -224,11 +235,11 @@ Status Graph::Seek(double rate, int64_t position) {
   else
     ok = gst_element_seek(GST_ELEMENT(pipeline_), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
                           0, GST_SEEK_TYPE_SET, ns);
-  if (!ok) return E_FAIL;
   // A flushing seek re-prerolls; waiting for it makes the new position
   // readable as soon as the call returns.
-  gst_element_get_state(GST_ELEMENT(pipeline_), nullptr, nullptr, kSeekSettleTimeout);
-  return S_OK;
+  if (ok) gst_element_get_state(GST_ELEMENT(pipeline_), nullptr, nullptr, kSeekSettleTimeout);
+  if (running) gst_element_set_state(GST_ELEMENT(pipeline_), GST_STATE_PLAYING);
+  return ok ? S_OK : E_FAIL;
 }
 
 Status Graph::SetCurrentPosition(int64_t position) {
