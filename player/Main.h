@@ -116,8 +116,6 @@ public:
   std::unique_ptr<PlaybackSession> Session;
   uint32_t PanelWindowId = 0; // the library's window id of PanelVideo
   int64_t MarkStart = 0, MarkEnd = 0; // milliseconds
-  // Rows being removed: the editors stay hidden until it is done.
-  bool SelectionsClearing = false;
 
   // Playback (MainPlayback.cpp)
   // Opens (unless it is open already) and starts row `index` of `list`,
@@ -237,8 +235,10 @@ private:
   void SaveLists();
   // Whether saving to fileName must leave it alone (see SaveVideoList).
   bool KeepsListFile(const QString &fileName, bool explicitSave);
-  // The in-place editors of ListViewSelections.
+  // The in-place editors of ListViewSelections; while its selected rows
+  // are being removed they stay hidden.
   SelectionEditors *m_selectionEditors = nullptr;
+  bool m_removingSelections = false;
 
   // Angle of wheel turns not yet amounting to a whole notch (1/8 degree).
   static constexpr int WheelNotch = 120;

@@ -161,7 +161,7 @@ void TFormPlayer::ConnectLists()
     PlayVideo(row, TVideoList::vlSegmentList);
   });
   connect(ListViewSelections->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (!SelectionsClearing)
+    if (!m_removingSelections)
       PlaceSelectionEditors();
   });
   connect(LoadSelectionPlaylist1, &QAction::triggered, this, [this] {
@@ -330,11 +330,11 @@ void TFormPlayer::ClearSelections() { Selections->Clear(); }
 void TFormPlayer::ClearSelectedSelections()
 {
   const QList<int> rows = SelectedRows(ListViewSelections);
-  SelectionsClearing = true;
+  m_removingSelections = true;
   m_selectionEditors->EditRow(ListViewSelections, -1);
   for (auto row = rows.crbegin(); row != rows.crend(); ++row)
     Selections->removeRow(*row);
-  SelectionsClearing = false;
+  m_removingSelections = false;
   PlaceSelectionEditors();
 }
 

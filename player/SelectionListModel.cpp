@@ -47,6 +47,12 @@ bool SelectionListModel::Load(const QString &fileName, QString *error)
   return found;
 }
 
+bool SelectionListModel::IsCell(const QModelIndex &index) const
+{
+  return index.isValid() && index.model() == this && m_list.IsValidIndex(index.row()) && index.column() >= 0 &&
+         index.column() < ColumnCount;
+}
+
 int SelectionListModel::rowCount(const QModelIndex &parent) const
 {
   return parent.isValid() ? 0 : m_list.Count();
@@ -64,7 +70,7 @@ const SelectionListModel::FileLook &SelectionListModel::LookOf(const QString &fi
 
 QVariant SelectionListModel::data(const QModelIndex &index, int role) const
 {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!IsCell(index))
     return {};
   const TPlayListItem &item = m_list.Item(index.row());
   const int column = index.column();
@@ -103,7 +109,7 @@ QVariant SelectionListModel::headerData(int section, Qt::Orientation orientation
 
 Qt::ItemFlags SelectionListModel::flags(const QModelIndex &index) const
 {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!IsCell(index))
     return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
   if (index.column() == LoopColumn || index.column() == AspectColumn)
@@ -113,7 +119,7 @@ Qt::ItemFlags SelectionListModel::flags(const QModelIndex &index) const
 
 bool SelectionListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-  if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (role != Qt::EditRole || !IsCell(index))
     return false;
   bool ok = false;
   const qlonglong number = value.toLongLong(&ok);

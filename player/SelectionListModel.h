@@ -51,6 +51,9 @@ private:
     bool Available = false;
   };
   const FileLook &LookOf(const QString &fileName) const;
+  // Whether index is a cell of this table (edits of anything else are
+  // refused without a word).
+  bool IsCell(const QModelIndex &index) const;
 
   TPlayList m_list;
   std::function<QIcon(const QString &)> m_fileIcon;

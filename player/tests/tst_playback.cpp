@@ -38,6 +38,7 @@ private slots:
   void listsSurviveARestart();
   void brokenListFilesAtStart();
   void draggedRowsMoveModelAndView();
+  void editorsFollowTheirRowAndDeleteRemovesEntries();
   void droppedFilesGoToTheListUnderTheCursor();
 
 private:
@@ -328,6 +329,39 @@ void TestPlayback::draggedRowsMoveModelAndView()
   QCOMPARE(p.PlayList().Item(3).FileName, files[2]);
   QCOMPARE(p.PlayList().Item(3).EndPosition, 4001);
   QCOMPARE(RowCount(p.ListViewSelections), 4);
+}
+
+void TestPlayback::editorsFollowTheirRowAndDeleteRemovesEntries()
+{
+  Start();
+  TFormPlayer &p = *m_player;
+  QTreeView *list = p.ListViewSelections;
+  for (int i = 0; i < 3; ++i) {
+    TPlayListItem item;
+    item.FileName = MediaFile("clip.mp4");
+    item.StartPosition = i * 1000;
+    p.AddFileToPlayList(item);
+  }
+  // The second row dragged below the last: the editors go with it and
+  // edit the entry that moved.
+  SelectRow(list, 1);
+  p.DropRow(list, list, -1);
+  QCOMPARE(Column(list, 2), (QStringList{"00:00:00.00", "00:00:02.00", "00:00:01.00"}));
+  QVERIFY(p.SpinEditSelectionLoop->isVisible() && p.ComboBoxSelectionAspectRatio->isVisible());
+  const QModelIndex loopCell = list->model()->index(2, 5);
+  QCOMPARE(p.SpinEditSelectionLoop->geometry().top(), list->visualRect(loopCell).top() - 1);
+  p.SpinEditSelectionLoop->setValue(4);
+  QCOMPARE(p.PlayList().Item(2).Loop, 4);
+  QCOMPARE(p.PlayList().Item(2).StartPosition, 1000);
+  QCOMPARE(CellText(list, 2, 5), QStringLiteral("4"));
+
+  // Delete takes the selected rows with their entries and hides the editors.
+  list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Delete);
+  QCOMPARE(Entries(p.PlayList()), QStringList{MediaFile("clip.mp4") + QStringLiteral(" 2000-0 0 0")});
+  QCOMPARE(Column(list, 2), QStringList{"00:00:02.00"});
+  QVERIFY(!p.SpinEditSelectionLoop->isVisible() && !p.ComboBoxSelectionAspectRatio->isVisible());
 }
 
 void TestPlayback::droppedFilesGoToTheListUnderTheCursor()
