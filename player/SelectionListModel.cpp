@@ -64,7 +64,7 @@ const SelectionListModel::FileLook &SelectionListModel::LookOf(const QString &fi
 {
   auto look = m_looks.find(fileName);
   if (look == m_looks.end())
-    look = m_looks.insert(fileName, {m_fileIcon ? m_fileIcon(fileName) : QIcon(), IsListable(fileName)});
+    look = m_looks.insert(fileName, {m_fileIcon ? m_fileIcon(fileName) : QIcon(), DisplayName(fileName), IsListable(fileName)});
   return *look;
 }
 
@@ -76,7 +76,11 @@ QVariant SelectionListModel::data(const QModelIndex &index, int role) const
   const int column = index.column();
   switch (role) {
   case Qt::DisplayRole:
-    return column == XColumn ? item.FileName : SelectionRowTexts(item).value(column - 1);
+    if (column == XColumn)
+      return item.FileName;
+    if (column == FileNameColumn)
+      return LookOf(item.FileName).Name;
+    return SegmentTexts(item).value(column - StartColumn);
   case Qt::EditRole:
     if (column == LoopColumn)
       return item.Loop;

@@ -44,10 +44,13 @@ public:
   bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
 private:
-  // How a file shows: its icon, and whether it is there now (a missing one
-  // is greyed; its entry stays).
+  // How a file shows: its icon, its "File name" column, and whether it is
+  // there now (a missing one is greyed; its entry stays). Reading these
+  // asks the file system, a volume's label even reads the mount table:
+  // once per name, not on every paint.
   struct FileLook {
     QIcon Icon;
+    QString Name;
     bool Available = false;
   };
   const FileLook &LookOf(const QString &fileName) const;
