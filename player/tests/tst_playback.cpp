@@ -362,6 +362,15 @@ void TestPlayback::editorsFollowTheirRowAndDeleteRemovesEntries()
   QCOMPARE(Entries(p.PlayList()), QStringList{MediaFile("clip.mp4") + QStringLiteral(" 2000-0 0 0")});
   QCOMPARE(Column(list, 2), QStringList{"00:00:02.00"});
   QVERIFY(!p.SpinEditSelectionLoop->isVisible() && !p.ComboBoxSelectionAspectRatio->isVisible());
+
+  // "Clear The List" with a row being edited: no editor is left over the
+  // empty list.
+  SelectRow(list, 0);
+  QVERIFY(p.SpinEditSelectionLoop->isVisible());
+  p.ClearTheList2->trigger();
+  QCOMPARE(RowCount(list), 0);
+  QCOMPARE(p.PlayList().Count(), 0);
+  QVERIFY(!p.SpinEditSelectionLoop->isVisible() && !p.ComboBoxSelectionAspectRatio->isVisible());
 }
 
 void TestPlayback::droppedFilesGoToTheListUnderTheCursor()
