@@ -72,7 +72,8 @@ int main(int argc, char **argv)
   TFormPlayer player;
   player.FormSettings->RadioButtonStop->setChecked(true);
   for (int i = 0; i < SegmentCount; ++i) {
-    TPlayListItem &item = player.PlayList.Add(file);
+    TPlayListItem item;
+    item.FileName = file;
     item.StartPosition = int64_t(i) * SegmentSpacing;
     item.EndPosition = item.StartPosition + SegmentLength;
     player.AddFileToPlayList(item);

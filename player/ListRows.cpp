@@ -25,13 +25,12 @@ QStringList AspectRatioTexts()
 
 QString AspectRatioText(int aspectRatio) { return AspectRatioTexts().value(aspectRatio); }
 
-QStringList SelectionRowTexts(const TPlayListItem &item)
+QStringList SegmentTexts(const TPlayListItem &item)
 {
   // An end of -1 (a DVD segment) runs to the end of what plays: no end and
   // no length to show.
   const bool open = item.EndPosition < 0;
-  return {DisplayName(item.FileName),
-          FormatTime(item.StartPosition),
+  return {FormatTime(item.StartPosition),
           open ? QString() : FormatTime(item.EndPosition),
           open ? QString() : FormatTime(item.EndPosition - item.StartPosition),
           QString::number(item.Loop),

@@ -13,9 +13,9 @@ QString DisplayName(const QString &fileName);
 // the shapes of the "Aspect Ratio" menu; an unknown value gives "".
 QStringList AspectRatioTexts();
 QString AspectRatioText(int aspectRatio);
-// The columns of a selection-list row after "X": file name, start, end,
+// The columns of a selection-list row after the file name: start, end,
 // length, loop, aspect ratio. End and length are empty for an entry that
 // runs to the end (EndPosition -1).
-QStringList SelectionRowTexts(const TPlayListItem &item);
+QStringList SegmentTexts(const TPlayListItem &item);
 // Whether a list row may be made for this name: an existing file or folder.
 bool IsListable(const QString &fileName);

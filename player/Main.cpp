@@ -9,6 +9,7 @@
 #include "ProfileFile.h"
 #include "ProgramResources.h"
 #include "SecondaryDisplay.h"
+#include "SelectionListModel.h"
 #include "Settings.h"
 #include "SettingsModel.h"
 #include "SplitterHandle.h"
@@ -69,7 +70,9 @@ TFormPlayer::TFormPlayer(QWidget *parent, const QStringList &arguments, bool pla
 {
   setObjectName(QStringLiteral("FormPlayer"));
   setWindowTitle(QStringLiteral("Lumivista"));
-  Session = std::make_unique<PlaybackSession>(PlayList, [this] {
+  Selections = new SelectionListModel(
+      [this](const QString &fileName) { return ListIcon(fileName, *ImageListPlaylistIcons); }, this);
+  Session = std::make_unique<PlaybackSession>(Selections->List(), [this] {
     QStringList names;
     for (int row = 0; row < ListViewStreams->topLevelItemCount(); ++row)
       names << ListViewStreams->topLevelItem(row)->text(0);
@@ -381,7 +384,7 @@ bool TFormPlayer::eventFilter(QObject *watched, QEvent *event)
   case QEvent::DragMove:
   case QEvent::Drop:
     if (widget == ListViewStreams->viewport() || widget == ListViewSelections->viewport())
-      return ListDragEvent(static_cast<QTreeWidget *>(widget->parentWidget()), event);
+      return ListDragEvent(static_cast<QAbstractItemView *>(widget->parentWidget()), event);
     break;
   default:
     break;

@@ -8,6 +8,7 @@
 #include "VideoRect.h"
 #include "zelvo.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <array>
 #include <QSet>
@@ -27,7 +28,11 @@ class QSpinBox;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QAbstractItemView;
+class QTreeView;
 class QTreeWidget;
+class SelectionEditors;
+class SelectionListModel;
 class SplitterHandle;
 class TFormAbout;
 class TFormSecondaryViewer;
@@ -65,7 +70,8 @@ public:
   SplitterHandle *SplitterSelections;
   QGroupBox *GroupBoxPlayList;
   QPushButton *ButtonMarkStart, *ButtonMarkEnd, *ButtonAddSelection;
-  QTreeWidget *ListViewSelections;
+  // A view of Selections.
+  QTreeView *ListViewSelections;
   QSpinBox *SpinEditSelectionLoop;
   QComboBox *ComboBoxSelectionAspectRatio;
   QPushButton *ButtonAddFile;
@@ -102,13 +108,14 @@ public:
   // Renderer list index read from the settings at start.
   int RendererIndex() const { return m_rendererIndex; }
 
-  // The selection playlist: entry i is row i of ListViewSelections.
-  TPlayList PlayList;
+  // The selection playlist and its one owner: every change goes through
+  // Selections, which ListViewSelections shows.
+  SelectionListModel *Selections;
+  const TPlayList &PlayList() const;
   // The open medium and where playback stands in the list it follows.
   std::unique_ptr<PlaybackSession> Session;
   uint32_t PanelWindowId = 0; // the library's window id of PanelVideo
   int64_t MarkStart = 0, MarkEnd = 0; // milliseconds
-  bool SelectionsClearing = false;
 
   // Playback (MainPlayback.cpp)
   // Opens (unless it is open already) and starts row `index` of `list`,
@@ -125,6 +132,8 @@ public:
   void TimerSubAdvanceTimer();
 
   // The two lists (MainLists.cpp)
+  // The desktop's icon of a file or folder, added to icons for its row.
+  static QIcon ListIcon(const QString &fileName, ImageList &icons);
   void AddFile(const QString &fileName);
   void LoadVideoList(const QString &fileName);
   // explicitSave: the operator chose to save (a file that could not be
@@ -132,6 +141,7 @@ public:
   // "<name>.bak"); otherwise such a file is left as it is.
   void SaveVideoList(const QString &fileName, bool explicitSave);
   void ListViewStreamsClear();
+  // Appends a copy of item to the selection playlist.
   void AddFileToPlayList(const TPlayListItem &item);
   bool AddVideoFileToPlayList(const QString &fileName);
   void LoadVideoPlayList(const QString &fileName);
@@ -140,11 +150,12 @@ public:
   void AppendVideoPlayList(const QString &fileName);
   void ClearSelections();
   void ClearSelectedSelections();
-  void PlaceLoopEditor();
-  void PlaceAspectEditor();
+  // Shows the Loop and Aspect ratio editors on the first selected row of
+  // the selection list, or hides them when no row is selected.
+  void PlaceSelectionEditors();
   // A row of `source` dropped on row `targetRow` of `target` (-1: below
   // the last row).
-  void DropRow(QTreeWidget *source, QTreeWidget *target, int targetRow);
+  void DropRow(QAbstractItemView *source, QAbstractItemView *target, int targetRow);
   // Files dropped from the desktop, on the selection list or elsewhere.
   void DropFiles(const QStringList &fileNames, bool onSelections);
 
@@ -214,15 +225,20 @@ private:
   void ConnectSnapshotFilters();
   void ShowOpenError(const QString &fileName);
   // A drag over or a drop on a list's viewport; true when handled.
-  bool ListDragEvent(QTreeWidget *list, QEvent *event);
-  // The first selected row of a list, or -1.
-  static int SelectedRow(const QTreeWidget *list);
+  bool ListDragEvent(QAbstractItemView *list, QEvent *event);
+  // The selected rows of a list in ascending order, and the first, or -1.
+  static QList<int> SelectedRows(const QAbstractItemView *list);
+  static int SelectedRow(const QAbstractItemView *list);
   // Start: the two list files from the settings folder, then the
   // command-line arguments. Close: the two list files saved there.
   void LoadListsAndArguments(const QStringList &arguments, bool play);
   void SaveLists();
   // Whether saving to fileName must leave it alone (see SaveVideoList).
   bool KeepsListFile(const QString &fileName, bool explicitSave);
+  // The in-place editors of ListViewSelections; while its selected rows
+  // are being removed they stay hidden.
+  SelectionEditors *m_selectionEditors = nullptr;
+  bool m_removingSelections = false;
 
   // Angle of wheel turns not yet amounting to a whole notch (1/8 degree).
   static constexpr int WheelNotch = 120;

@@ -7,6 +7,8 @@
 #include "IconTheme.h"
 #include "ImageList.h"
 #include "ListRows.h"
+#include "SelectionEditors.h"
+#include "SelectionListModel.h"
 #include "SplitterHandle.h"
 #include "TrackBar.h"
 
@@ -47,12 +49,10 @@ void MakeBlack(QWidget *widget)
 int RightEdge(const QWidget *widget) { return widget->x() + widget->width(); }
 
 // Report view: a row per entry, whole rows selected, several at a time,
-// the selection still shown when the list has no focus.
-QTreeWidget *NewListView(const char *name, const QStringList &columns, const QList<int> &widths,
-                         QWidget *parent)
+// the selection still shown when the list has no focus. The columns are
+// the list's already; the widths are given before scaling.
+void ConfigureListView(QTreeView *list, const QList<int> &widths)
 {
-  auto *list = Named(new QTreeWidget(parent), name);
-  list->setHeaderLabels(columns);
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -71,7 +71,6 @@ QTreeWidget *NewListView(const char *name, const QStringList &columns, const QLi
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
     palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
   list->setPalette(palette);
-  return list;
 }
 
 } // namespace
@@ -214,8 +213,9 @@ void TFormPlayer::CreateControlGroup(QWidget *parent)
 
 void TFormPlayer::CreateLists(QWidget *parent)
 {
-  ListViewStreams = NewListView("ListViewStreams", {QStringLiteral("X"), QStringLiteral("File name")},
-                                {20, 580}, parent);
+  ListViewStreams = Named(new QTreeWidget(parent), "ListViewStreams");
+  ListViewStreams->setHeaderLabels({QStringLiteral("X"), QStringLiteral("File name")});
+  ConfigureListView(ListViewStreams, {20, 580});
   ListViewStreams->setMinimumHeight(ScaleDPI(40));
   ListViewStreams->setIconSize(QSize(ImageListStreamIcons->Width(), ImageListStreamIcons->Height()));
 
@@ -238,12 +238,9 @@ void TFormPlayer::CreateLists(QWidget *parent)
   }
   buttons->addStretch();
 
-  ListViewSelections = NewListView(
-      "ListViewSelections",
-      {QStringLiteral("X"), QStringLiteral("File name"), QStringLiteral("Starting position"),
-       QStringLiteral("Ending position"), QStringLiteral("Length"), QStringLiteral("Loop"),
-       QStringLiteral("Aspect ratio")},
-      {20, 170, 90, 84, 75, 50, 112}, GroupBoxPlayList);
+  ListViewSelections = Named(new QTreeView(GroupBoxPlayList), "ListViewSelections");
+  ListViewSelections->setModel(Selections);
+  ConfigureListView(ListViewSelections, {20, 170, 90, 84, 75, 50, 112});
   ListViewSelections->setIconSize(QSize(ImageListPlaylistIcons->Width(), ImageListPlaylistIcons->Height()));
 
   // In-place editors of the "Loop" and "Aspect ratio" cells, hidden until a
@@ -255,6 +252,8 @@ void TFormPlayer::CreateLists(QWidget *parent)
       Named(new QComboBox(ListViewSelections->viewport()), "ComboBoxSelectionAspectRatio");
   ComboBoxSelectionAspectRatio->addItems(AspectRatioTexts());
   ComboBoxSelectionAspectRatio->hide();
+  m_selectionEditors = new SelectionEditors(SpinEditSelectionLoop, ComboBoxSelectionAspectRatio, ListViewSelections);
+  ListViewSelections->setItemDelegate(m_selectionEditors);
 
   auto *groupLayout = new QVBoxLayout(GroupBoxPlayList);
   groupLayout->setContentsMargins(ScaleDPI(6), ScaleDPI(4), ScaleDPI(6), ScaleDPI(6));

@@ -5,11 +5,12 @@
 #include "BusyCursor.h"
 #include "ImageList.h"
 #include "ListRows.h"
+#include "SelectionEditors.h"
+#include "SelectionListModel.h"
 #include "SettingsModel.h"
 #include "VideoListFile.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -21,8 +22,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -31,19 +30,16 @@
 
 namespace {
 
-constexpr int LoopColumn = 5;
-constexpr int AspectColumn = 6;
-constexpr int RowColumns = 7; // the selection list's; the video list has fewer
+constexpr int RowColumns = 2;
 
 const char VideoListFileName[] = "VideoList.vil";
 const char VideoPlayListFileName[] = "VideoPlayList.vpl";
 
-// A row's caption and icon: the full name and the desktop's icon for it.
-// A row whose file or folder is not there (yet) is greyed and says so; it
-// stays in the list and in its file.
+// A video-list row's caption and icon: the full name and the desktop's
+// icon for it. A row whose file or folder is not there (yet) is greyed and
+// says so; it stays in the list and in its file.
 QTreeWidgetItem *NewRow(const QString &fileName, ImageList &icons)
 {
-  static QFileIconProvider provider;
   auto *row = new QTreeWidgetItem;
   row->setText(0, fileName);
   row->setText(1, DisplayName(fileName));
@@ -54,10 +50,7 @@ QTreeWidgetItem *NewRow(const QString &fileName, ImageList &icons)
     for (int column = 0; column < RowColumns; ++column)
       row->setForeground(column, QPalette().brush(QPalette::Disabled, QPalette::Text));
   }
-  const QImage icon = provider.icon(QFileInfo(fileName)).pixmap(icons.Width(), icons.Height()).toImage();
-  const int index = icons.Add(icon);
-  row->setData(0, Qt::UserRole, index);
-  row->setIcon(0, QIcon(QPixmap::fromImage(icons.Image(index))));
+  row->setIcon(0, TFormPlayer::ListIcon(fileName, icons));
   return row;
 }
 
@@ -71,12 +64,29 @@ void DeleteSelectedRows(QTreeWidget *list) { qDeleteAll(list->selectedItems()); 
 
 } // namespace
 
-int TFormPlayer::SelectedRow(const QTreeWidget *list)
+QIcon TFormPlayer::ListIcon(const QString &fileName, ImageList &icons)
 {
-  for (int row = 0; row < list->topLevelItemCount(); ++row)
-    if (list->topLevelItem(row)->isSelected())
-      return row;
-  return -1;
+  static QFileIconProvider provider;
+  const QImage icon = provider.icon(QFileInfo(fileName)).pixmap(icons.Width(), icons.Height()).toImage();
+  return QIcon(QPixmap::fromImage(icons.Image(icons.Add(icon))));
+}
+
+const TPlayList &TFormPlayer::PlayList() const { return Selections->List(); }
+
+QList<int> TFormPlayer::SelectedRows(const QAbstractItemView *list)
+{
+  QList<int> rows;
+  for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
+    rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+int TFormPlayer::SelectedRow(const QAbstractItemView *list)
+{
+  const QList<int> rows = SelectedRows(list);
+  return rows.isEmpty() ? -1 : rows.first();
 }
 
 void TFormPlayer::ConnectLists()
@@ -136,11 +146,7 @@ void TFormPlayer::ConnectLists()
       AddVideoFileToPlayList(name);
   });
   connect(RemoveSelected2, &QAction::triggered, this, &TFormPlayer::ClearSelectedSelections);
-  connect(ClearTheList2, &QAction::triggered, this, [this] {
-    SpinEditSelectionLoop->hide();
-    ComboBoxSelectionAspectRatio->hide();
-    ClearSelections();
-  });
+  connect(ClearTheList2, &QAction::triggered, this, &TFormPlayer::ClearSelections);
   connect(ListViewSelections->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     if (column != 0)
       return;
@@ -148,43 +154,15 @@ void TFormPlayer::ConnectLists()
       ToolButtonStopClick();
     ClearSelections();
   });
-  connect(ListViewSelections, &QTreeWidget::itemDoubleClicked, this, [this] {
+  connect(ListViewSelections, &QAbstractItemView::doubleClicked, this, [this] {
     const int row = SelectedRow(ListViewSelections);
     if (row < 0)
       return;
     PlayVideo(row, TVideoList::vlSegmentList);
   });
-  connect(ListViewSelections, &QTreeWidget::itemSelectionChanged, this, [this] {
-    if (SelectionsClearing)
-      return;
-    SpinEditSelectionLoop->hide();
-    ComboBoxSelectionAspectRatio->hide();
-    if (SelectedRow(ListViewSelections) >= 0) {
-      PlaceLoopEditor();
-      PlaceAspectEditor();
-    }
-  });
-  // The editors follow their row when the list scrolls.
-  for (QScrollBar *bar : {ListViewSelections->horizontalScrollBar(), ListViewSelections->verticalScrollBar()})
-    connect(bar, &QScrollBar::valueChanged, this, [this] {
-      if (!SpinEditSelectionLoop->isHidden())
-        PlaceLoopEditor();
-      if (!ComboBoxSelectionAspectRatio->isHidden())
-        PlaceAspectEditor();
-    });
-  connect(SpinEditSelectionLoop, &QSpinBox::valueChanged, this, [this](int value) {
-    const int row = SelectedRow(ListViewSelections);
-    if (row < 0 || !PlayList.IsValidIndex(row))
-      return;
-    PlayList.Item(row).Loop = value;
-    ListViewSelections->topLevelItem(row)->setText(LoopColumn, QString::number(value));
-  });
-  connect(ComboBoxSelectionAspectRatio, &QComboBox::activated, this, [this](int index) {
-    const int row = SelectedRow(ListViewSelections);
-    if (row < 0 || !PlayList.IsValidIndex(row))
-      return;
-    PlayList.Item(row).AspectRatio = index;
-    ListViewSelections->topLevelItem(row)->setText(AspectColumn, ComboBoxSelectionAspectRatio->itemText(index));
+  connect(ListViewSelections->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!m_removingSelections)
+      PlaceSelectionEditors();
   });
   connect(LoadSelectionPlaylist1, &QAction::triggered, this, [this] {
     const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
@@ -192,7 +170,7 @@ void TFormPlayer::ConnectLists()
     if (name.isEmpty())
       return;
     // "No" keeps the operator's entries: the file's follow them.
-    if (ListViewSelections->topLevelItemCount() > 0 &&
+    if (Selections->rowCount() > 0 &&
         QMessageBox::question(this, windowTitle(),
                               QStringLiteral("Playlist already contains items. Do you want to clear the playlist?"),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::No) {
@@ -210,7 +188,7 @@ void TFormPlayer::ConnectLists()
       SaveVideoPlayList(dialog.selectedFiles().value(0), true);
   });
 
-  for (QTreeWidget *list : {ListViewStreams, ListViewSelections})
+  for (QAbstractItemView *list : std::initializer_list<QAbstractItemView *>{ListViewStreams, ListViewSelections})
     list->viewport()->setAcceptDrops(true);
 }
 
@@ -285,19 +263,11 @@ void TFormPlayer::ListViewStreamsClear()
 
 // --- Selection playlist -----------------------------------------------------
 
-void TFormPlayer::AddFileToPlayList(const TPlayListItem &item)
-{
-  QTreeWidgetItem *row = NewRow(item.FileName, *ImageListPlaylistIcons);
-  const QStringList texts = SelectionRowTexts(item);
-  for (int column = 0; column < texts.size(); ++column)
-    row->setText(column + 1, texts[column]);
-  ListViewSelections->addTopLevelItem(row);
-}
+void TFormPlayer::AddFileToPlayList(const TPlayListItem &item) { Selections->Append(item); }
 
 bool TFormPlayer::AddVideoFileToPlayList(const QString &fileName)
 {
-  // An entry without its file or folder would get no row, and entries and
-  // rows must match.
+  // Only files and folders that are there: their length is read now.
   if (!IsListable(fileName))
     return false;
   int64_t length = 0;
@@ -313,7 +283,8 @@ bool TFormPlayer::AddVideoFileToPlayList(const QString &fileName)
       Zelvo_StreamFree(channel);
     }
   }
-  TPlayListItem &item = PlayList.Add(fileName);
+  TPlayListItem item;
+  item.FileName = fileName;
   // A DVD outside a title has no length: its segment runs to the end.
   item.EndPosition = QFileInfo(fileName).isFile() ? length + 1 : -1;
   AddFileToPlayList(item);
@@ -325,16 +296,9 @@ void TFormPlayer::LoadVideoPlayList(const QString &fileName)
   if (!QFileInfo::exists(fileName))
     return;
   QString error;
-  PlayList.LoadFromFile(fileName, &error);
+  Selections->Load(fileName, &error);
   if (!error.isEmpty())
     m_incompleteListFiles.insert(QFileInfo(fileName).absoluteFilePath());
-  SelectionsClearing = true;
-  ListViewSelections->clear();
-  SelectionsClearing = false;
-  SpinEditSelectionLoop->hide();
-  ComboBoxSelectionAspectRatio->hide();
-  for (int i = 0; i < PlayList.Count(); ++i)
-    AddFileToPlayList(PlayList.Item(i));
   if (!error.isEmpty())
     QMessageBox::critical(this, windowTitle(), QStringLiteral("%1\n\n%2").arg(error, fileName));
 }
@@ -345,11 +309,8 @@ void TFormPlayer::AppendVideoPlayList(const QString &fileName)
   QString error;
   if (!read.LoadFromFile(fileName, &error))
     error = QStringLiteral("The file does not exist.");
-  for (int i = 0; i < read.Count(); ++i) {
-    TPlayListItem &item = PlayList.Add(read.Item(i).FileName);
-    item = read.Item(i);
-    AddFileToPlayList(item);
-  }
+  for (int i = 0; i < read.Count(); ++i)
+    AddFileToPlayList(read.Item(i));
   if (!error.isEmpty())
     QMessageBox::critical(this, windowTitle(), QStringLiteral("%1\n\n%2").arg(error, fileName));
 }
@@ -359,79 +320,54 @@ void TFormPlayer::SaveVideoPlayList(const QString &fileName, bool explicitSave)
   if (KeepsListFile(fileName, explicitSave))
     return;
   QString error;
-  if (!PlayList.SaveToFile(fileName, &error))
+  if (!PlayList().SaveToFile(fileName, &error))
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("The selection playlist could not be saved.\n\n%1: %2").arg(fileName, error));
 }
 
-void TFormPlayer::ClearSelections()
-{
-  SelectionsClearing = true;
-  PlayList.Clear();
-  ListViewSelections->clear();
-  SelectionsClearing = false;
-}
+void TFormPlayer::ClearSelections() { Selections->Clear(); }
 
 void TFormPlayer::ClearSelectedSelections()
 {
-  for (int row = ListViewSelections->topLevelItemCount() - 1; row >= 0; --row)
-    if (ListViewSelections->topLevelItem(row)->isSelected())
-      PlayList.Remove(row);
-  DeleteSelectedRows(ListViewSelections);
+  const QList<int> rows = SelectedRows(ListViewSelections);
+  m_removingSelections = true;
+  m_selectionEditors->EditRow(ListViewSelections, -1);
+  for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+    Selections->removeRow(*row);
+  m_removingSelections = false;
+  PlaceSelectionEditors();
 }
 
-void TFormPlayer::PlaceLoopEditor()
+void TFormPlayer::PlaceSelectionEditors()
 {
-  const int row = SelectedRow(ListViewSelections);
-  if (row < 0) {
-    SpinEditSelectionLoop->hide();
-    return;
-  }
-  QTreeWidgetItem *item = ListViewSelections->topLevelItem(row);
-  SpinEditSelectionLoop->setGeometry(ListViewSelections->visualItemRect(item).adjusted(0, -1, 0, 0).intersected(
-      QRect(ListViewSelections->header()->sectionViewportPosition(LoopColumn), -1000000,
-            ListViewSelections->header()->sectionSize(LoopColumn), 2000000)));
-  SpinEditSelectionLoop->show();
-  SpinEditSelectionLoop->setValue(item->text(LoopColumn).toInt());
-}
-
-void TFormPlayer::PlaceAspectEditor()
-{
-  const int row = SelectedRow(ListViewSelections);
-  if (row < 0) {
-    ComboBoxSelectionAspectRatio->hide();
-    return;
-  }
-  QTreeWidgetItem *item = ListViewSelections->topLevelItem(row);
-  ComboBoxSelectionAspectRatio->setGeometry(ListViewSelections->visualItemRect(item).adjusted(0, -1, 0, 0).intersected(
-      QRect(ListViewSelections->header()->sectionViewportPosition(AspectColumn), -1000000,
-            ListViewSelections->header()->sectionSize(AspectColumn), 2000000)));
-  ComboBoxSelectionAspectRatio->show();
-  ComboBoxSelectionAspectRatio->setCurrentIndex(ComboBoxSelectionAspectRatio->findText(item->text(AspectColumn)));
+  m_selectionEditors->EditRow(ListViewSelections, SelectedRow(ListViewSelections));
 }
 
 // --- Dragging and dropping ----------------------------------------------------
 
-void TFormPlayer::DropRow(QTreeWidget *source, QTreeWidget *target, int targetRow)
+void TFormPlayer::DropRow(QAbstractItemView *source, QAbstractItemView *target, int targetRow)
 {
   const int from = SelectedRow(source);
   if (from < 0)
     return;
   if (source != target) {
     if (source == ListViewStreams && target == ListViewSelections)
-      AddVideoFileToPlayList(source->topLevelItem(from)->text(0));
+      AddVideoFileToPlayList(ListViewStreams->topLevelItem(from)->text(0));
     return;
   }
-  const int count = target->topLevelItemCount();
+  const int count = target->model()->rowCount();
   const int to = targetRow < 0 || targetRow > count ? count : targetRow;
   if (to == from)
     return;
-  if (target == ListViewSelections)
-    PlayList.Insert(from, to);
-  QTreeWidgetItem *item = target->takeTopLevelItem(from);
-  target->insertTopLevelItem(to > from ? to - 1 : to, item);
-  target->clearSelection();
-  item->setSelected(true);
+  const int moved = to > from ? to - 1 : to;
+  if (target == ListViewSelections) {
+    Selections->Move(from, to);
+  } else {
+    QTreeWidgetItem *item = ListViewStreams->takeTopLevelItem(from);
+    ListViewStreams->insertTopLevelItem(moved, item);
+  }
+  target->selectionModel()->select(target->model()->index(moved, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFormPlayer::DropFiles(const QStringList &fileNames, bool onSelections)
@@ -456,7 +392,7 @@ QStringList LocalFiles(const QMimeData *data)
 
 } // namespace
 
-bool TFormPlayer::ListDragEvent(QTreeWidget *list, QEvent *event)
+bool TFormPlayer::ListDragEvent(QAbstractItemView *list, QEvent *event)
 {
   switch (event->type()) {
   case QEvent::DragEnter:
@@ -477,10 +413,10 @@ bool TFormPlayer::ListDragEvent(QTreeWidget *list, QEvent *event)
   }
   case QEvent::Drop: {
     auto *drop = static_cast<QDropEvent *>(event);
-    auto *source = qobject_cast<QTreeWidget *>(drop->source());
+    auto *source = qobject_cast<QAbstractItemView *>(drop->source());
     if (source == ListViewStreams || source == ListViewSelections) {
-      QTreeWidgetItem *target = list->itemAt(drop->position().toPoint());
-      DropRow(source, list, target ? list->indexOfTopLevelItem(target) : -1);
+      const QModelIndex target = list->indexAt(drop->position().toPoint());
+      DropRow(source, list, target.isValid() ? target.row() : -1);
     } else {
       DropFiles(LocalFiles(drop->mimeData()), list == ListViewSelections);
     }

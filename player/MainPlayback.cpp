@@ -6,6 +6,7 @@
 #include "BusyCursor.h"
 #include "MonitorChoice.h"
 #include "SecondaryDisplay.h"
+#include "SelectionListModel.h"
 #include "Settings.h"
 #include "TrackBar.h"
 
@@ -20,6 +21,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -73,9 +75,9 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
       return;
     fileName = ListViewStreams->topLevelItem(index)->text(0);
   } else {
-    if (!PlayList.IsValidIndex(index))
+    if (!PlayList().IsValidIndex(index))
       return;
-    entry = &PlayList.Item(index);
+    entry = &PlayList().Item(index);
     fileName = entry->FileName;
   }
 
@@ -111,13 +113,13 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
     viewer.ShowHint(QStringLiteral("The picture fills this screen. Press Esc to pause it and return to Lumivista."));
 
   // Selecting the row moves no focus: keys stay where the operator left them.
-  QTreeWidget *source = list == TVideoList::vlList ? ListViewStreams : ListViewSelections;
-  QTreeWidget *other = list == TVideoList::vlList ? ListViewSelections : ListViewStreams;
+  QAbstractItemView *source = ListViewStreams, *other = ListViewSelections;
+  if (list != TVideoList::vlList)
+    std::swap(source, other);
   other->clearSelection();
-  if (SelectedRow(source) != index) {
-    source->clearSelection();
-    source->topLevelItem(index)->setSelected(true);
-  }
+  if (SelectedRow(source) != index)
+    source->selectionModel()->select(source->model()->index(index, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TFormPlayer::FollowStep(const NextStep &step)
@@ -182,7 +184,7 @@ void TFormPlayer::ToolButtonPlayClick()
   if (Session->Channel() != 0) {
     TimerStatus->start();
     FollowStep(Session->Resume());
-  } else if (ListViewSelections->topLevelItemCount() > 0) {
+  } else if (Selections->rowCount() > 0) {
     PlayVideo(std::max(SelectedRow(ListViewSelections), 0), TVideoList::vlSegmentList);
   } else if (ListViewStreams->topLevelItemCount() > 0) {
     PlayVideo(std::max(SelectedRow(ListViewStreams), 0), TVideoList::vlList);

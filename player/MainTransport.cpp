@@ -98,7 +98,8 @@ void TFormPlayer::ButtonAddSelectionClick()
   if (row < 0)
     return;
   // The marks are taken as they are: an end before the start is kept.
-  TPlayListItem &item = PlayList.Add(ListViewStreams->topLevelItem(row)->text(0));
+  TPlayListItem item;
+  item.FileName = ListViewStreams->topLevelItem(row)->text(0);
   item.StartPosition = MarkStart;
   item.EndPosition = MarkEnd;
   AddFileToPlayList(item);
@@ -127,8 +128,8 @@ void TFormPlayer::ResizeVideoDisplays(TAspectMode mode)
 
 void TFormPlayer::AdjustAspectRatio(bool useSubsRatio)
 {
-  if (useSubsRatio && Session->List() == TVideoList::vlSegmentList && PlayList.IsValidIndex(Session->Index())) {
-    const int aspect = PlayList.Item(Session->Index()).AspectRatio;
+  if (useSubsRatio && Session->List() == TVideoList::vlSegmentList && PlayList().IsValidIndex(Session->Index())) {
+    const int aspect = PlayList().Item(Session->Index()).AspectRatio;
     if (aspect > 0 && aspect <= AspectModeCount) {
       ResizeVideoDisplays(TAspectMode(aspect - 1));
       return;

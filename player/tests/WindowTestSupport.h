@@ -31,21 +31,36 @@ inline QByteArray ReadBytes(const QString &fileName)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline void DoubleClickRow(QTreeWidget *list, int row)
+// The lists through their models: the rows as the views show them.
+inline int RowCount(const QTreeView *list) { return list->model()->rowCount(); }
+
+inline QString CellText(const QTreeView *list, int row, int column)
 {
-  QTreeWidgetItem *item = list->topLevelItem(row);
-  list->clearSelection();
-  item->setSelected(true);
-  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  return list->model()->index(row, column).data().toString();
 }
 
-inline QStringList Column(const QTreeWidget *list, int column)
+inline QStringList Column(const QTreeView *list, int column)
 {
   QStringList texts;
-  for (int row = 0; row < list->topLevelItemCount(); ++row)
-    texts << list->topLevelItem(row)->text(column);
+  for (int row = 0; row < RowCount(list); ++row)
+    texts << CellText(list, row, column);
   return texts;
+}
+
+// Selects row alone, as a click on it does.
+inline void SelectRow(QTreeView *list, int row)
+{
+  list->selectionModel()->select(list->model()->index(row, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// A double click on the "File name" cell of row.
+inline void DoubleClickRow(QTreeView *list, int row)
+{
+  SelectRow(list, row);
+  const QPoint at = list->visualRect(list->model()->index(row, 1)).center();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 inline QStringList Entries(const TPlayList &list)

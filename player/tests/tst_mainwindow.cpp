@@ -57,11 +57,11 @@ QStringList Captions(const QMenu *menu)
   return captions;
 }
 
-QStringList Headers(const QTreeWidget *list)
+QStringList Headers(const QTreeView *list)
 {
   QStringList headers;
-  for (int i = 0; i < list->columnCount(); ++i)
-    headers << list->headerItem()->text(i);
+  for (int i = 0; i < list->model()->columnCount(); ++i)
+    headers << list->model()->headerData(i, Qt::Horizontal).toString();
   return headers;
 }
 

@@ -61,7 +61,8 @@ uint32_t State(const TFormPlayer &p) { return Zelvo_ChannelGetState(p.Session->C
 
 void AddSegment(TFormPlayer &p, const QString &file, int64_t start, int64_t end, int loop = 0)
 {
-  TPlayListItem &item = p.PlayList.Add(file);
+  TPlayListItem item;
+  item.FileName = file;
   item.StartPosition = start;
   item.EndPosition = end;
   item.Loop = loop;
@@ -218,8 +219,7 @@ void TestOperator::nothingPlaysAfterTheEndUntilPlay()
   stillStopped("Add selection");
   p.DropFiles({MediaFile("clip.mp4")}, true);
   stillStopped("a dropped file");
-  p.ListViewSelections->clearSelection();
-  p.ListViewSelections->topLevelItem(1)->setSelected(true);
+  SelectRow(p.ListViewSelections, 1);
   p.SpinEditSelectionLoop->setValue(3);
   stillStopped("a higher loop count");
   p.DropRow(p.ListViewSelections, p.ListViewSelections, 0);
@@ -364,10 +364,10 @@ void TestOperator::positionBarStepsMarksAndButtons()
   p.ButtonMarkEnd->click();
   p.ListViewStreams->topLevelItem(0)->setSelected(true);
   p.ButtonAddSelection->click();
-  QCOMPARE(p.PlayList.Count(), 1);
-  QVERIFY(qAbs(p.PlayList.Item(0).StartPosition - 10000) <= 40);
-  QVERIFY(qAbs(p.PlayList.Item(0).EndPosition - 20000) <= 40);
-  QCOMPARE(p.ListViewSelections->topLevelItem(0)->text(2), QStringLiteral("00:00:10.00"));
+  QCOMPARE(p.PlayList().Count(), 1);
+  QVERIFY(qAbs(p.PlayList().Item(0).StartPosition - 10000) <= 40);
+  QVERIFY(qAbs(p.PlayList().Item(0).EndPosition - 20000) <= 40);
+  QCOMPARE(CellText(p.ListViewSelections, 0, 2), QStringLiteral("00:00:10.00"));
   // Rewind and Forward: the settings' 30 s, not before the start.
   p.ToolButtonRewind->click();
   QTRY_COMPARE(frame(), 0);
@@ -387,8 +387,7 @@ void TestOperator::keysGoToEditorsAndMediaKeysWork()
   QCOMPARE(p.Session->Index(), 0);
   // Selecting a row, and the automatic start, leave the focus where it was.
   p.ListViewSelections->setFocus();
-  p.ListViewSelections->clearSelection();
-  p.ListViewSelections->topLevelItem(1)->setSelected(true);
+  SelectRow(p.ListViewSelections, 1);
   QVERIFY(p.SpinEditSelectionLoop->isVisible());
   QCOMPARE(p.focusWidget(), p.ListViewSelections);
 
@@ -398,7 +397,7 @@ void TestOperator::keysGoToEditorsAndMediaKeysWork()
   QVERIFY(editor == p.SpinEditSelectionLoop || p.SpinEditSelectionLoop->isAncestorOf(editor));
   QTest::keyClick(editor, Qt::Key_Up);
   QCOMPARE(p.SpinEditSelectionLoop->value(), 1);
-  QCOMPARE(p.PlayList.Item(1).Loop, 1);
+  QCOMPARE(p.PlayList().Item(1).Loop, 1);
   QCOMPARE(p.Session->Index(), 0);
   // Space in the editor does not pause; Left and Right do not seek.
   const double before = PositionMs(p);
@@ -423,13 +422,13 @@ void TestOperator::headersDoubleClickAndShiftDrops()
   p.AddFile(MediaFile("wide.mp4"));
   AddSegment(p, MediaFile("clip.mp4"), 0, 500);
   // Clicking "X" clears each list.
-  for (QTreeWidget *list : {p.ListViewStreams, p.ListViewSelections}) {
+  for (QTreeView *list : std::initializer_list<QTreeView *>{p.ListViewStreams, p.ListViewSelections}) {
     QHeaderView *header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
-    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(RowCount(list), 0);
   }
-  QCOMPARE(p.PlayList.Count(), 0);
+  QCOMPARE(p.PlayList().Count(), 0);
 
   // A double click on the empty video list asks for media files.
   QString dialog;
@@ -440,7 +439,7 @@ void TestOperator::headersDoubleClickAndShiftDrops()
   // Rows dragged with Shift held (a move) are copied by the drag: the list
   // places them itself, entries with their rows, and a move reported back
   // would make the dragging view delete its rows afterwards.
-  for (QTreeWidget *list : {p.ListViewStreams, p.ListViewSelections})
+  for (QTreeView *list : std::initializer_list<QTreeView *>{p.ListViewStreams, p.ListViewSelections})
     QCOMPARE(list->defaultDropAction(), Qt::CopyAction);
 }
 
@@ -451,8 +450,8 @@ void TestOperator::dvdSegmentRunsToItsEnd()
     QSKIP("no generated DVD (ZELVO_TEST_MEDIA/dvd_menus)");
   TFormPlayer &p = Start();
   QVERIFY(p.AddVideoFileToPlayList(disc));
-  QCOMPARE(p.PlayList.Item(0).EndPosition, -1);
-  QCOMPARE(p.ListViewSelections->topLevelItem(0)->text(3), QString());
+  QCOMPARE(p.PlayList().Item(0).EndPosition, -1);
+  QCOMPARE(CellText(p.ListViewSelections, 0, 3), QString());
   DoubleClickRow(p.ListViewSelections, 0);
   QVERIFY(p.Session->IsDvd());
   QTest::qWait(1500);
@@ -479,8 +478,8 @@ void TestOperator::listFilesNeverLoseEntries()
     TFormPlayer &p = Start();
     QCOMPARE(Column(p.ListViewStreams, 0), (QStringList{gone, clip}));
     QVERIFY(p.ListViewStreams->topLevelItem(0)->toolTip(0).startsWith(QStringLiteral("Not available")));
-    QCOMPARE(p.ListViewSelections->topLevelItemCount(), 3);
-    QCOMPARE(p.PlayList.Count(), 3);
+    QCOMPARE(RowCount(p.ListViewSelections), 3);
+    QCOMPARE(p.PlayList().Count(), 3);
     p.close();
   }
   m_player.reset();
@@ -527,7 +526,7 @@ void TestOperator::loadAndSaveThroughTheMenus()
   AddSegment(p, clip, 0, 500, 2);
   AddSegment(p, wide, 1000, 1990);
   const QStringList videos = Column(p.ListViewStreams, 0);
-  const QStringList entries = Entries(p.PlayList);
+  const QStringList entries = Entries(p.PlayList());
 
   QString proposed;
   AnswerNextFileDialog(dir.filePath(QStringLiteral("show")), &proposed);
@@ -539,7 +538,7 @@ void TestOperator::loadAndSaveThroughTheMenus()
   // The same bytes as the list files' own writers make of these lists.
   QString error;
   QVERIFY(WriteVideoListFile(dir.filePath(QStringLiteral("expected.vil")), {clip, wide}, &error));
-  QVERIFY(p.PlayList.SaveToFile(dir.filePath(QStringLiteral("expected.vpl")), &error));
+  QVERIFY(p.PlayList().SaveToFile(dir.filePath(QStringLiteral("expected.vpl")), &error));
   QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("show.vil"))), ReadBytes(dir.filePath(QStringLiteral("expected.vil"))));
   QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("show.vpl"))), ReadBytes(dir.filePath(QStringLiteral("expected.vpl"))));
   QVERIFY(ReadBytes(dir.filePath(QStringLiteral("show.vpl"))).contains(clip.toUtf8()));
@@ -563,8 +562,8 @@ void TestOperator::loadAndSaveThroughTheMenus()
     QStringList loaded;
     for (int i = 0; i < times; ++i)
       loaded << entries;
-    QCOMPARE(Entries(p.PlayList), loaded);
-    QCOMPARE(p.ListViewSelections->topLevelItemCount(), loaded.size());
+    QCOMPARE(Entries(p.PlayList()), loaded);
+    QCOMPARE(RowCount(p.ListViewSelections), loaded.size());
   }
 }
 

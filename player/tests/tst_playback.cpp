@@ -38,6 +38,7 @@ private slots:
   void listsSurviveARestart();
   void brokenListFilesAtStart();
   void draggedRowsMoveModelAndView();
+  void editorsFollowTheirRowAndDeleteRemovesEntries();
   void droppedFilesGoToTheListUnderTheCursor();
 
 private:
@@ -115,7 +116,8 @@ void TestPlayback::selectionPlaylistRepeatsAndStopsOnOneChannel()
   const QString file = MediaFile("long.mp4");
   const int64_t starts[] = {1000, 5000, 10000};
   for (int i = 0; i < 3; ++i) {
-    TPlayListItem &item = p.PlayList.Add(file);
+    TPlayListItem item;
+    item.FileName = file;
     item.StartPosition = starts[i];
     item.EndPosition = starts[i] + 600;
     item.Loop = i == 1 ? 2 : 0;
@@ -234,18 +236,18 @@ void TestPlayback::listsSurviveARestart()
     QVERIFY(p.AddVideoFileToPlayList(MediaFile("not_media.mp4"))); // cannot open: length 0
     QCOMPARE(Column(p.ListViewSelections, 3), (QStringList{"00:00:04.00", "00:00:00.00"}));
     // The operator edits the second row in place.
-    p.ListViewSelections->topLevelItem(1)->setSelected(true);
+    SelectRow(p.ListViewSelections, 1);
     QVERIFY(p.SpinEditSelectionLoop->isVisible() && p.ComboBoxSelectionAspectRatio->isVisible());
     const QRect loopCell = p.ListViewSelections->visualRect(p.ListViewSelections->model()->index(1, 5));
     QCOMPARE(p.SpinEditSelectionLoop->geometry().left(), loopCell.left());
     p.SpinEditSelectionLoop->setValue(3);
     p.ComboBoxSelectionAspectRatio->setCurrentIndex(5);
     emit p.ComboBoxSelectionAspectRatio->activated(5);
-    QCOMPARE(p.ListViewSelections->topLevelItem(1)->text(6), QStringLiteral("16 : 9"));
+    QCOMPARE(CellText(p.ListViewSelections, 1, 6), QStringLiteral("16 : 9"));
     p.close();
   }
   const QStringList rows = Column(m_player->ListViewStreams, 0);
-  const QStringList entries = Entries(m_player->PlayList);
+  const QStringList entries = Entries(m_player->PlayList());
   QCOMPARE(entries.value(1), MediaFile("not_media.mp4") + QStringLiteral(" 0-1 3 5"));
   QByteArray vil("\xFF\xFE", 2);
   for (const QString &row : rows)
@@ -255,7 +257,7 @@ void TestPlayback::listsSurviveARestart()
   m_player.reset();
   Start();
   QCOMPARE(Column(m_player->ListViewStreams, 0), rows);
-  QCOMPARE(Entries(m_player->PlayList), entries);
+  QCOMPARE(Entries(m_player->PlayList()), entries);
   QCOMPARE(Column(m_player->ListViewSelections, 5), (QStringList{"0", "3"}));
 }
 
@@ -270,8 +272,8 @@ void TestPlayback::brokenListFilesAtStart()
   AnswerNextMessage(&text, QMessageBox::Ok);
   Start({MediaFile("wide.mp4")});
   QVERIFY(text.contains(QStringLiteral("'x' is not a valid integer value.")));
-  QCOMPARE(Entries(m_player->PlayList), QStringList{clip + QStringLiteral(" 0-100 0 0")});
-  QCOMPARE(m_player->ListViewSelections->topLevelItemCount(), 1);
+  QCOMPARE(Entries(m_player->PlayList()), QStringList{clip + QStringLiteral(" 0-100 0 0")});
+  QCOMPARE(RowCount(m_player->ListViewSelections), 1);
   // The rest of start-up ran: the argument is in the video list, not
   // playing; the missing name stays in the list (its drive may come later).
   QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{MediaFile("gone.mp4"), clip, MediaFile("wide.mp4")}));
@@ -284,7 +286,7 @@ void TestPlayback::brokenListFilesAtStart()
   // Two arguments: the first plays.
   Start({MediaFile("clip.mp4"), MediaFile("wide.mp4")});
   QTRY_COMPARE(m_player->Session->FileName(), clip);
-  QCOMPARE(m_player->PlayList.Count(), 0);
+  QCOMPARE(m_player->PlayList().Count(), 0);
   QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{clip, MediaFile("wide.mp4")}));
 }
 
@@ -295,20 +297,21 @@ void TestPlayback::draggedRowsMoveModelAndView()
   const QString files[] = {MediaFile("clip.mp4"), MediaFile("wide.mp4"), MediaFile("quadrants.mp4")};
   for (int i = 0; i < 3; ++i) {
     p.AddFile(files[i]);
-    p.PlayList.Add(files[i]).StartPosition = i * 10; // shown as hundredths
-    p.AddFileToPlayList(p.PlayList.Item(i));
+    TPlayListItem item;
+    item.FileName = files[i];
+    item.StartPosition = i * 10; // shown as hundredths
+    p.AddFileToPlayList(item);
   }
   const auto order = [&p] {
     QString view, model;
-    for (int i = 0; i < p.PlayList.Count(); ++i) {
-      view += p.ListViewSelections->topLevelItem(i)->text(2).right(1);
-      model += QString::number(p.PlayList.Item(i).StartPosition / 10);
+    for (int i = 0; i < p.PlayList().Count(); ++i) {
+      view += CellText(p.ListViewSelections, i, 2).right(1);
+      model += QString::number(p.PlayList().Item(i).StartPosition / 10);
     }
     return view == model ? view : view + QStringLiteral(" != ") + model;
   };
-  const auto drag = [&p](QTreeWidget *source, int row, QTreeWidget *target, int onto) {
-    source->clearSelection();
-    source->topLevelItem(row)->setSelected(true);
+  const auto drag = [&p](QTreeView *source, int row, QTreeView *target, int onto) {
+    SelectRow(source, row);
     p.DropRow(source, target, onto);
   };
   drag(p.ListViewSelections, 0, p.ListViewSelections, 2);
@@ -322,10 +325,52 @@ void TestPlayback::draggedRowsMoveModelAndView()
   QCOMPARE(order(), QStringLiteral("102"));
   // A video-list row dropped on the selections becomes a whole-file segment.
   drag(p.ListViewStreams, 0, p.ListViewSelections, 0);
-  QCOMPARE(p.PlayList.Count(), 4);
-  QCOMPARE(p.PlayList.Item(3).FileName, files[2]);
-  QCOMPARE(p.PlayList.Item(3).EndPosition, 4001);
-  QCOMPARE(p.ListViewSelections->topLevelItemCount(), 4);
+  QCOMPARE(p.PlayList().Count(), 4);
+  QCOMPARE(p.PlayList().Item(3).FileName, files[2]);
+  QCOMPARE(p.PlayList().Item(3).EndPosition, 4001);
+  QCOMPARE(RowCount(p.ListViewSelections), 4);
+}
+
+void TestPlayback::editorsFollowTheirRowAndDeleteRemovesEntries()
+{
+  Start();
+  TFormPlayer &p = *m_player;
+  QTreeView *list = p.ListViewSelections;
+  for (int i = 0; i < 3; ++i) {
+    TPlayListItem item;
+    item.FileName = MediaFile("clip.mp4");
+    item.StartPosition = i * 1000;
+    p.AddFileToPlayList(item);
+  }
+  // The second row dragged below the last: the editors go with it and
+  // edit the entry that moved.
+  SelectRow(list, 1);
+  p.DropRow(list, list, -1);
+  QCOMPARE(Column(list, 2), (QStringList{"00:00:00.00", "00:00:02.00", "00:00:01.00"}));
+  QVERIFY(p.SpinEditSelectionLoop->isVisible() && p.ComboBoxSelectionAspectRatio->isVisible());
+  const QModelIndex loopCell = list->model()->index(2, 5);
+  QCOMPARE(p.SpinEditSelectionLoop->geometry().top(), list->visualRect(loopCell).top() - 1);
+  p.SpinEditSelectionLoop->setValue(4);
+  QCOMPARE(p.PlayList().Item(2).Loop, 4);
+  QCOMPARE(p.PlayList().Item(2).StartPosition, 1000);
+  QCOMPARE(CellText(list, 2, 5), QStringLiteral("4"));
+
+  // Delete takes the selected rows with their entries and hides the editors.
+  list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Delete);
+  QCOMPARE(Entries(p.PlayList()), QStringList{MediaFile("clip.mp4") + QStringLiteral(" 2000-0 0 0")});
+  QCOMPARE(Column(list, 2), QStringList{"00:00:02.00"});
+  QVERIFY(!p.SpinEditSelectionLoop->isVisible() && !p.ComboBoxSelectionAspectRatio->isVisible());
+
+  // "Clear The List" with a row being edited: no editor is left over the
+  // empty list.
+  SelectRow(list, 0);
+  QVERIFY(p.SpinEditSelectionLoop->isVisible());
+  p.ClearTheList2->trigger();
+  QCOMPARE(RowCount(list), 0);
+  QCOMPARE(p.PlayList().Count(), 0);
+  QVERIFY(!p.SpinEditSelectionLoop->isVisible() && !p.ComboBoxSelectionAspectRatio->isVisible());
 }
 
 void TestPlayback::droppedFilesGoToTheListUnderTheCursor()
@@ -334,8 +379,8 @@ void TestPlayback::droppedFilesGoToTheListUnderTheCursor()
   TFormPlayer &p = *m_player;
   const QStringList dropped{MediaFile("clip.mp4"), MediaFile("gone.mp4")};
   p.DropFiles(dropped, true);
-  QCOMPARE(Entries(p.PlayList), QStringList{MediaFile("clip.mp4") + QStringLiteral(" 0-4001 0 0")});
-  QCOMPARE(p.ListViewSelections->topLevelItemCount(), 1);
+  QCOMPARE(Entries(p.PlayList()), QStringList{MediaFile("clip.mp4") + QStringLiteral(" 0-4001 0 0")});
+  QCOMPARE(RowCount(p.ListViewSelections), 1);
   QCOMPARE(p.ListViewStreams->topLevelItemCount(), 0);
   p.DropFiles(dropped, false);
   QCOMPARE(Column(p.ListViewStreams, 0), QStringList{MediaFile("clip.mp4")});
