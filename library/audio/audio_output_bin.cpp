@@ -1,28 +1,30 @@
 #include "audio/audio_output_bin.h"
 
-#include <initializer_list>
-
 #include "audio/balance_stage.h"
 
 namespace zelvo {
 
-GstElement *MakeAudioOutputBin(const char *name, GstElement *sink) {
-  GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
-  GstElement *resample = gst_element_factory_make("audioresample", nullptr);
-  GstElement *volume = gst_element_factory_make("volume", kVolumeStageName);
-  GstElement *balance = GST_ELEMENT(g_object_new(BalanceStageType(), "name", kBalanceStageName, nullptr));
-  if (!sink || !convert || !resample || !volume || !balance) {
-    for (GstElement *e : {convert, resample, volume, balance, sink})
-      if (e) gst_object_unref(gst_object_ref_sink(e));
-    return nullptr;
-  }
-  GstElement *bin = gst_bin_new(name);
-  gst_bin_add_many(GST_BIN(bin), convert, resample, volume, balance, sink, nullptr);
-  gst_element_link_many(convert, resample, volume, balance, sink, nullptr);
-  GstPad *target = gst_element_get_static_pad(convert, "sink");
-  gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
-  gst_object_unref(target);
+platform::ElementRef MakeAudioOutputBin(const char *name, platform::ElementRef sink) {
+  using platform::Graph;
+  const platform::ElementRef convert = Graph::Make("audioconvert");
+  const platform::ElementRef resample = Graph::Make("audioresample");
+  const platform::ElementRef volume = Graph::Make("volume", kVolumeStageName);
+  const platform::ElementRef balance = platform::ElementRef::Sink(
+      GST_ELEMENT(g_object_new(BalanceStageType(), "name", kBalanceStageName, nullptr)));
+  if (!sink || !convert || !resample || !volume || !balance) return {};
+  platform::ElementRef bin = platform::ElementRef::Sink(gst_bin_new(name));
+  gst_bin_add_many(GST_BIN(bin.get()), convert.get(), resample.get(), volume.get(), balance.get(),
+                   sink.get(), nullptr);
+  gst_element_link_many(convert.get(), resample.get(), volume.get(), balance.get(), sink.get(), nullptr);
+  platform::AddGhostInput(bin.get(), convert.get());
   return bin;
+}
+
+void InstallDefaultAudioOutput() {
+  // The platform's audio output behind a volume and a balance stage.
+  platform::SetDefaultAudioOutput([](const char *name) {
+    return MakeAudioOutputBin(name, platform::Graph::Make("autoaudiosink"));
+  });
 }
 
 }  // namespace zelvo

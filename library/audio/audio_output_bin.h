@@ -9,14 +9,18 @@
 
 #include <gst/gst.h>
 
+#include "platform/graph.h"
+
 namespace zelvo {
 
 inline constexpr char kVolumeStageName[] = "volume";
 inline constexpr char kBalanceStageName[] = "balance";
 
-// Wraps `sink` (a floating or owned reference, consumed) in a bin called
-// `name` with one input pad "sink". Returns a floating bin, or null when
-// `sink` is null or a stage cannot be made (`sink` is released then).
-GstElement *MakeAudioOutputBin(const char *name, GstElement *sink);
+// Wraps `sink` in a bin called `name` with one input pad "sink". Returns the
+// bin, or an empty ref when `sink` is empty or a stage cannot be made.
+platform::ElementRef MakeAudioOutputBin(const char *name, platform::ElementRef sink);
+// Makes this output what graphs end audio streams at when nothing else
+// takes them (the graph's default audio renderer).
+void InstallDefaultAudioOutput();
 
 }  // namespace zelvo

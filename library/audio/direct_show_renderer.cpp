@@ -40,11 +40,9 @@ int32_t CDirectShowRenderer::Attach(Channel *, platform::Graph *graph, uint32_t 
   if (!chosen) return 1;
   std::string graph_name = DeviceName(chosen.get());
   if (graph_name.empty()) graph_name = "Audio Device";
-  GstElement *bin = MakeAudioOutputBin(graph_name.c_str(), gst_device_create_element(chosen.get(), nullptr));
-  if (!bin) return 1;
-  platform::ElementRef held = platform::ElementRef::Share(bin);
-  if (Failed(graph->AddFilter(bin, graph_name))) return 1;
-  renderer_ = std::move(held);
+  platform::ElementRef bin = MakeAudioOutputBin(graph_name.c_str(), MakeDeviceElement(chosen.get()));
+  if (!bin || Failed(graph->AddFilter(bin, graph_name))) return 1;
+  renderer_ = std::move(bin);
   return 0;
 }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "channel/channel.h"
-#include "channel/pin_functions.h"
 #include "frame/library_state.h"
 #include "platform/class_registry.h"
 #include "video/own_video.h"
@@ -37,26 +36,10 @@ bool Channel::BuildFilter(const std::string &name, const std::string &class_id) 
   if (Failed(SetupGraph())) return false;
   const auto id = platform::ParseClassId(class_id);
   if (!id) return false;
-  GstElement *created = platform::CreateInstance(*id);
-  if (!created) return false;
-  platform::ElementRef filter = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(created)));
-  if (Failed(graph->AddFilter(GST_ELEMENT(gst_object_ref(filter.get())), kSourceFilterName)))
-    return false;
-
+  platform::ElementRef filter = platform::ElementRef::Sink(platform::CreateInstance(*id));
+  if (!filter || Failed(graph->AddFilter(filter, kSourceFilterName))) return false;
   // A filter that reads files: a source with a location or a URI.
-  GObjectClass *klass = G_OBJECT_GET_CLASS(filter.get());
-  if (g_object_class_find_property(klass, "location")) {
-    g_object_set(filter.get(), "location", name.c_str(), nullptr);
-  } else if (GST_IS_URI_HANDLER(filter.get()) &&
-             gst_uri_handler_get_uri_type(GST_URI_HANDLER(filter.get())) == GST_URI_SRC) {
-    gchar *uri = gst_uri_is_valid(name.c_str()) ? g_strdup(name.c_str())
-                                                : gst_filename_to_uri(name.c_str(), nullptr);
-    const bool loaded = uri && gst_uri_handler_set_uri(GST_URI_HANDLER(filter.get()), uri, nullptr);
-    g_free(uri);
-    if (!loaded) return false;
-  } else {
-    return false;
-  }
+  if (!platform::SetSourceLocation(filter.get(), name)) return false;
 
   // Each free output is rendered once; one that fails stays free. A filter
   // that makes outputs on request could offer them forever: stop at a bound.

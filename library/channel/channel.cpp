@@ -7,7 +7,6 @@
 #include "audio/sample_history.h"
 #include "audio/time_machine.h"
 #include "audio/zelvo_audio_dec.h"
-#include "channel/pin_functions.h"
 #include "dvd/dvd_navigator.h"
 #include "frame/channel_registry.h"
 #include "frame/library_state.h"
@@ -19,16 +18,11 @@ namespace zelvo {
 
 namespace {
 
-platform::ElementRef MakeLibraryFilter(const char *factory) {
-  GstElement *element = gst_element_factory_make(factory, nullptr);
-  return platform::ElementRef::Adopt(element ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr);
-}
-
 // Whether the filter's input is connected (a filter without input counts as
 // unconnected).
 bool InputConnected(GstElement *filter) {
   platform::PadRef pin;
-  return Succeeded(FindFilterPin(filter, platform::PinDirection::Input, true, &pin));
+  return Succeeded(platform::Graph::FindFilterPin(filter, platform::PinDirection::Input, true, &pin));
 }
 
 }  // namespace
@@ -49,16 +43,14 @@ Status Channel::SetupGraph() {
   CreateEventWindow();
 
   if (flags & ZELVO_VIDEO_PROCESSING) {
-    video_processor = MakeLibraryFilter(kVideoProcessorFactory);
-    if (video_processor) graph->AddFilter(GST_ELEMENT(gst_object_ref(video_processor.get())), kVideoProcessorName);
+    video_processor = platform::Graph::Make(kVideoProcessorFactory);
+    if (video_processor) graph->AddFilter(video_processor, kVideoProcessorName);
   }
 
   if (const std::shared_ptr<PluginRegistry> plugins = PluginRegistry::Current()) {
     if (plugins->DecodersEverLoaded()) {
-      if (GstElement *decoder = gst_element_factory_make(kAudioDecoderFactory, nullptr)) {
-        audio_decoder = platform::ElementRef::Share(decoder);
-        graph->AddFilter(decoder, kAudioDecoderName);
-      }
+      audio_decoder = platform::Graph::Make(kAudioDecoderFactory);
+      if (audio_decoder) graph->AddFilter(audio_decoder, kAudioDecoderName);
     }
     plugins->AddElementsTo(graph.get());
   }
@@ -73,8 +65,8 @@ Status Channel::SetupGraph() {
     return E_FAIL;
 
   if (!(flags & ZELVO_NO_AUDIO_EFFECTS)) {
-    audio_effects = MakeLibraryFilter(kTimeMachineFactory);
-    if (audio_effects) graph->AddFilter(GST_ELEMENT(gst_object_ref(audio_effects.get())), kAudioEffectsName);
+    audio_effects = platform::Graph::Make(kTimeMachineFactory);
+    if (audio_effects) graph->AddFilter(audio_effects, kAudioEffectsName);
     AttachSampleHistory(audio_effects.get());
   }
   return S_OK;
@@ -134,11 +126,10 @@ void Channel::Teardown() {
   if (graph && (state == ZELVO_STATE_PLAYING || state == ZELVO_STATE_PAUSED) &&
       Succeeded(graph->Stop()))
     state = ZELVO_STATE_STOPPED;
-  if (graph) graph->SetNotify({});
-  notifications = false;
   // Every filter stops before the wrappers around them go; the filters
   // themselves go with the graph.
-  if (graph) gst_element_set_state(GST_ELEMENT(graph->pipeline()), GST_STATE_NULL);
+  if (graph) graph->Shutdown();
+  notifications = false;
   dvd.reset();
   video_renderer.reset();
   video_processor.reset();

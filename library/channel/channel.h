@@ -124,6 +124,5 @@ bool RenderAccepted(Status status);
 inline constexpr char kAudioEffectsName[] = "Zelvo Audio Effects";
 inline constexpr char kVideoProcessorName[] = "Video Processor";
 inline constexpr char kSourceFilterName[] = "Zelvo Source Filter";
-inline constexpr char kTeeName[] = "Infinite TEE";
 
 }  // namespace zelvo

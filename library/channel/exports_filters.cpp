@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "channel/channel.h"
@@ -19,12 +21,6 @@ using zelvo::StoreError;
 using zelvo::platform::ElementRef;
 
 namespace {
-
-using OwnedName = std::unique_ptr<gchar, decltype(&g_free)>;
-
-OwnedName FilterName(GstElement *filter) {
-  return OwnedName(gst_object_get_name(GST_OBJECT(filter)), &g_free);
-}
 
 // A float attribute value truncated toward zero, kept inside the int range
 // (not a number gives 0) so that no value is undefined to convert.
@@ -50,14 +46,14 @@ uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle, ZelvoFilterProc 
   const std::vector<ElementRef> filters = c->graph->EnumFilters();
   uint32_t count = 0;
   for (const ElementRef &filter : filters) {
-    const OwnedName name = FilterName(filter.get());
+    const std::optional<std::string> name = zelvo::platform::FilterName(filter.get());
     if (!name) {
       StoreError(ZELVO_ERROR_DIRECTSHOW);
       return 0;
     }
-    if (proc && *name) {
+    if (proc && !name->empty()) {
       const bool pages = zelvo::platform::HasEditableProperties(G_OBJECT(filter.get()));
-      proc(0, name.get(), pages ? 1 : 0, 0);
+      proc(0, name->c_str(), pages ? 1 : 0, 0);
     }
     ++count;
   }
@@ -79,8 +75,8 @@ void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index, ZelvoWind
   // let go for other threads' calls while the frame is open.
   c = zelvo::ChannelPin();
   if (zelvo::platform::HasEditableProperties(G_OBJECT(filter))) {
-    if (const OwnedName name = FilterName(filter))
-      zelvo::platform::ShowPropertyFrame(owner, name.get(), G_OBJECT(filter));
+    if (const std::optional<std::string> name = zelvo::platform::FilterName(filter))
+      zelvo::platform::ShowPropertyFrame(owner, name->c_str(), G_OBJECT(filter));
   }
   StoreError(ZELVO_OK);
 }

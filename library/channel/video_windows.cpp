@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "channel/channel.h"
-#include "channel/pin_functions.h"
 #include "frame/library_state.h"
 #include "platform/x11.h"
 
@@ -12,6 +11,7 @@ namespace zelvo {
 
 namespace {
 
+using platform::Graph;
 using platform::PinDirection;
 
 // How long a stopped graph may take to settle before its links change.
@@ -23,26 +23,20 @@ inline constexpr char kBranchQueueName[] = "Window Branch Queue";
 // holds up the other branches. The queue's output pin in *branch_output.
 Status StartBranch(platform::Graph *graph, GstPad *tee_output, platform::ElementRef *queue,
                    platform::PadRef *branch_output) {
-  GstElement *made = gst_element_factory_make("queue", nullptr);
-  if (!made) return REGDB_E_CLASSNOTREG;
-  platform::ElementRef element = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(made)));
-  if (Status status = graph->AddFilter(GST_ELEMENT(gst_object_ref(element.get())), kBranchQueueName);
-      Failed(status))
-    return status;
-  if (Status status = ConnectPinToFilter(graph, tee_output, element.get()); Failed(status)) {
+  platform::ElementRef element = Graph::Make("queue");
+  if (!element) return REGDB_E_CLASSNOTREG;
+  if (Status status = graph->AddFilter(element, kBranchQueueName); Failed(status)) return status;
+  if (Status status = graph->ConnectPinToFilter(tee_output, element.get()); Failed(status)) {
     graph->RemoveFilter(element.get());
     return status;
   }
-  *branch_output = platform::PadRef::Adopt(gst_element_get_static_pad(element.get(), "src"));
+  if (Status status = Graph::FindFilterPin(element.get(), PinDirection::Output, false, branch_output);
+      Failed(status)) {
+    graph->RemoveFilter(element.get());
+    return status;
+  }
   *queue = std::move(element);
   return S_OK;
-}
-
-// Puts back a link that was cut: the same two pins, as they were, without
-// the format checks a new connection goes through (a renderer that holds a
-// negotiated format may refuse them); those only when that fails.
-void RestoreLink(platform::Graph *graph, GstPad *output, GstPad *input) {
-  if (gst_pad_link(output, input) != GST_PAD_LINK_OK) graph->Connect(output, input);
 }
 
 }  // namespace
@@ -74,24 +68,23 @@ void Channel::ReturnToState(uint32_t previous) {
 bool Channel::InsertTee() {
   if (state == ZELVO_STATE_NONE || !graph || !video_renderer) return false;
   if (state == ZELVO_STATE_PLAYING || state == ZELVO_STATE_PAUSED) StopForChange();
-  if (graph->FindFilterByName(kTeeName)) return true;
+  if (graph->FindFilterByName(platform::kTeeName)) return true;
 
-  GstElement *made = gst_element_factory_make("tee", nullptr);
-  if (!made) return false;
-  platform::ElementRef tee = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(made)));
+  platform::ElementRef tee = Graph::Make("tee");
+  if (!tee) return false;
   // Output pins nothing is connected to yet do not stop the stream.
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
-  if (Failed(graph->AddFilter(GST_ELEMENT(gst_object_ref(tee.get())), kTeeName))) return false;
+  if (Failed(graph->AddFilter(tee, platform::kTeeName))) return false;
 
   // The connection to cut: behind the colour space converter when there is
   // one, else in front of the main renderer.
   platform::PadRef upstream, downstream;
-  if (platform::ElementRef converter = graph->FindFilterByName("Color Space Converter")) {
-    if (Succeeded(FindFilterPin(converter.get(), PinDirection::Output, true, &upstream)))
+  if (platform::ElementRef converter = graph->FindFilterByName(platform::kVideoConverterName)) {
+    if (Succeeded(Graph::FindFilterPin(converter.get(), PinDirection::Output, true, &upstream)))
       downstream = platform::ConnectedPin(upstream.get());
   } else if (video_renderer->filter_name) {
     if (platform::ElementRef renderer = graph->FindFilterByName(video_renderer->filter_name);
-        renderer && Succeeded(FindFilterPin(renderer.get(), PinDirection::Input, true, &downstream)))
+        renderer && Succeeded(Graph::FindFilterPin(renderer.get(), PinDirection::Input, true, &downstream)))
       upstream = platform::ConnectedPin(downstream.get());
   }
   if (!upstream || !downstream) {
@@ -101,19 +94,19 @@ bool Channel::InsertTee() {
 
   graph->ReleaseInput(downstream.get());
   graph->Disconnect(upstream.get(), downstream.get());
-  if (Failed(ConnectPinToFilter(graph.get(), upstream.get(), tee.get()))) {
-    RestoreLink(graph.get(), upstream.get(), downstream.get());
+  if (Failed(graph->ConnectPinToFilter(upstream.get(), tee.get()))) {
+    graph->RestoreLink(upstream.get(), downstream.get());
     graph->RemoveFilter(tee.get());
     return false;
   }
   platform::ElementRef queue;
   platform::PadRef branch_output, tee_output;
-  if (Failed(FindFilterPin(tee.get(), PinDirection::Output, false, &tee_output)) ||
+  if (Failed(Graph::FindFilterPin(tee.get(), PinDirection::Output, false, &tee_output)) ||
       Failed(StartBranch(graph.get(), tee_output.get(), &queue, &branch_output)) ||
       Failed(graph->Connect(branch_output.get(), downstream.get()))) {
     if (queue) graph->RemoveFilter(queue.get());
     graph->RemoveFilter(tee.get());  // cuts the upstream pin's link to it
-    RestoreLink(graph.get(), upstream.get(), downstream.get());
+    graph->RestoreLink(upstream.get(), downstream.get());
     return false;
   }
   return true;
@@ -126,8 +119,8 @@ uint32_t Channel::AddWindow(ZelvoWindow window) {
   platform::Rect client;
   if (!platform::GetClientRect(window, &client)) return 0;
   const uint32_t previous = StopForChange();
-  platform::ElementRef tee = graph->FindFilterByName(kTeeName);
-  if (!tee && InsertTee()) tee = graph->FindFilterByName(kTeeName);
+  platform::ElementRef tee = graph->FindFilterByName(platform::kTeeName);
+  if (!tee && InsertTee()) tee = graph->FindFilterByName(platform::kTeeName);
   if (!tee) {
     ReturnToState(previous);
     return 0;
@@ -143,7 +136,7 @@ uint32_t Channel::AddWindow(ZelvoWindow window) {
     platform::ElementRef queue;
     char name[64];
     std::snprintf(name, sizeof name, "Video Window %u", next_window_id);
-    if (renderer && Succeeded(FindFilterPin(tee.get(), PinDirection::Output, false, &tee_output)) &&
+    if (renderer && Succeeded(Graph::FindFilterPin(tee.get(), PinDirection::Output, false, &tee_output)) &&
         Succeeded(StartBranch(graph.get(), tee_output.get(), &queue, &branch_output)) &&
         Succeeded(renderer->Create(graph.get(), window, branch_output.get(), name))) {
       renderer->CompleteGraph(graph.get());
@@ -196,16 +189,16 @@ uint32_t Channel::RemoveWindow(uint32_t id) {
 
 void Channel::RemoveWindowBranch(GstElement *renderer) {
   platform::PadRef input;
-  if (Failed(FindFilterPin(renderer, PinDirection::Input, true, &input))) return;
+  if (Failed(Graph::FindFilterPin(renderer, PinDirection::Input, true, &input))) return;
   platform::PadRef upstream = platform::ConnectedPin(input.get());
   if (!upstream) return;
   graph->RemoveFilter(renderer);
   // Upstream filter by filter, up to the tee, which stays.
   while (upstream) {
     platform::ElementRef filter = platform::ElementRef::Share(platform::PadOwner(upstream.get()));
-    if (!filter || g_strcmp0(GST_OBJECT_NAME(filter.get()), kTeeName) == 0) return;
+    if (!filter || g_strcmp0(GST_OBJECT_NAME(filter.get()), platform::kTeeName) == 0) return;
     upstream.reset();
-    if (Succeeded(FindFilterPin(filter.get(), PinDirection::Input, true, &input)))
+    if (Succeeded(Graph::FindFilterPin(filter.get(), PinDirection::Input, true, &input)))
       upstream = platform::ConnectedPin(input.get());
     // Only filters of the graph itself; anything else ends the walk.
     if (Failed(graph->RemoveFilter(filter.get()))) return;

@@ -49,14 +49,26 @@ DeviceRef FindDevice(DeviceCategory category, uint32_t number) {
   return (*devices)[number - 1];
 }
 
+platform::ElementRef MakeDeviceElement(GstDevice *device) {
+  return platform::ElementRef::Sink(device ? gst_device_create_element(device, nullptr) : nullptr);
+}
+
+platform::ElementRef OpenCaptureDevice(DeviceCategory category, uint32_t number) {
+  const DeviceRef device = FindDevice(category, number);
+  platform::ElementRef source = MakeDeviceElement(device.get());
+  if (!source) return {};
+  // It stays closed until the graph starts it.
+  const bool opened = gst_element_set_state(source.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+  gst_element_set_state(source.get(), GST_STATE_NULL);
+  return opened ? source : platform::ElementRef();
+}
+
 ZelvoGuid DeviceClassId(GstDevice *device) {
   ZelvoGuid id{};
-  GstElement *element = gst_device_create_element(device, nullptr);
+  const platform::ElementRef element = MakeDeviceElement(device);
   if (!element) return id;
-  gst_object_ref_sink(element);
-  if (GstElementFactory *factory = gst_element_get_factory(element))
+  if (GstElementFactory *factory = gst_element_get_factory(element.get()))
     id = GuidOfClassId(platform::ClassIdOfFactory(GST_OBJECT_NAME(factory)));
-  gst_object_unref(element);
   return id;
 }
 

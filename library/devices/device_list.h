@@ -35,6 +35,15 @@ std::optional<std::vector<DeviceRef>> ListDevices(DeviceCategory category);
 // the list, or a monitor that cannot be made.
 DeviceRef FindDevice(DeviceCategory category, uint32_t number);
 
+// The element the platform makes for the device; empty when it cannot.
+platform::ElementRef MakeDeviceElement(GstDevice *device);
+
+// The element of capture device `number` of the category, opened once to
+// tell that the device is still there (it may have gone since it was
+// listed) and closed again; empty when there is no such device or it
+// cannot be opened.
+platform::ElementRef OpenCaptureDevice(DeviceCategory category, uint32_t number);
+
 // The display name; empty when the device has none.
 std::string DeviceName(GstDevice *device);
 

@@ -41,9 +41,8 @@ std::unique_ptr<DvdNavigator> DvdNavigator::Open(const std::string &location, pl
   std::vector<DvdTitle> titles;
   if (!ReadDvdTitles(location, &titles)) return nullptr;
   std::unique_ptr<DvdNavigator> navigator(new DvdNavigator(graph, std::move(titles)));
-  GstElement *filter = MakeNavigatorBin(location, &DvdNavigator::OnError, graph);
-  if (!filter) return nullptr;
-  navigator->filter_ = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(filter)));
+  navigator->filter_ = MakeNavigatorBin(location, &DvdNavigator::OnError, graph);
+  if (!navigator->filter_) return nullptr;
   return navigator;
 }
 
@@ -55,9 +54,7 @@ DvdNavigator::~DvdNavigator() {
 }
 
 Status DvdNavigator::AddToGraph() {
-  const Status status = graph_->AddFilter(GST_ELEMENT(gst_object_ref(filter_.get())), kDvdNavigatorName);
-  if (Succeeded(status)) gst_element_set_locked_state(filter_.get(), FALSE);
-  return status;
+  return graph_->AddSource(filter_, kDvdNavigatorName);
 }
 
 void DvdNavigator::Start() {

@@ -151,35 +151,34 @@ void AddOutput(ZelvoDvdNavigator *self, int index, GstPad *inside, GstStaticPadT
 
 }  // namespace
 
-GstElement *MakeNavigatorBin(const std::string &location, NavigatorErrorFn on_error, gpointer user) {
-  GstElement *source = gst_element_factory_make("rsndvdbin", "dvd");
-  GstElement *spu = gst_element_factory_make("dvdspu", "subpictures");
-  GstElement *audio = gst_element_factory_make("capsfilter", "audio");
-  if (!source || !spu || !audio) {
-    for (GstElement *e : {source, spu, audio})
-      if (e) gst_object_unref(gst_object_ref_sink(e));
-    return nullptr;
-  }
+platform::ElementRef MakeNavigatorBin(const std::string &location, NavigatorErrorFn on_error, gpointer user) {
+  using platform::Graph;
+  const platform::ElementRef source = Graph::Make("rsndvdbin", "dvd");
+  const platform::ElementRef spu = Graph::Make("dvdspu", "subpictures");
+  const platform::ElementRef audio = Graph::Make("capsfilter", "audio");
+  if (!source || !spu || !audio) return {};
   auto *self = static_cast<ZelvoDvdNavigator *>(g_object_new(zelvo_dvd_navigator_get_type(), nullptr));
-  self->source = source;
-  self->spu = spu;
-  self->audio = audio;
+  platform::ElementRef navigator = platform::ElementRef::Sink(GST_ELEMENT(self));
+  // The navigator bin holds its children; its fields borrow them.
+  self->source = source.get();
+  self->spu = spu.get();
+  self->audio = audio.get();
   self->on_error = on_error;
   self->user = user;
-  g_object_set(source, "device", location.c_str(), nullptr);
+  g_object_set(source.get(), "device", location.c_str(), nullptr);
   GstCaps *raw_audio = gst_caps_new_empty_simple("audio/x-raw");
-  g_object_set(audio, "caps", raw_audio, nullptr);
+  g_object_set(audio.get(), "caps", raw_audio, nullptr);
   gst_caps_unref(raw_audio);
-  gst_bin_add_many(GST_BIN(self), source, spu, audio, nullptr);
-  g_signal_connect(source, "pad-added", G_CALLBACK(OnSourcePad), self);
+  gst_bin_add_many(GST_BIN(self), source.get(), spu.get(), audio.get(), nullptr);
+  g_signal_connect(source.get(), "pad-added", G_CALLBACK(OnSourcePad), self);
 
-  GstPad *video_end = gst_element_get_static_pad(spu, "src");
-  GstPad *audio_end = gst_element_get_static_pad(audio, "src");
+  GstPad *video_end = gst_element_get_static_pad(spu.get(), "src");
+  GstPad *audio_end = gst_element_get_static_pad(audio.get(), "src");
   AddOutput(self, 0, video_end, &video_template);
   AddOutput(self, 1, audio_end, &audio_template);
   gst_object_unref(video_end);
   gst_object_unref(audio_end);
-  return GST_ELEMENT(self);
+  return navigator;
 }
 
 GstElement *NavigatorSource(GstElement *navigator) {

@@ -19,14 +19,16 @@
 
 #include <string>
 
+#include "platform/graph.h"
+
 namespace zelvo {
 
 // Called on a streaming thread when an element inside the navigator fails.
 using NavigatorErrorFn = void (*)(gpointer user);
 
-// A new navigator (floating) reading `location`, or null when the DVD
-// source or dvdspu is not installed.
-GstElement *MakeNavigatorBin(const std::string &location, NavigatorErrorFn on_error, gpointer user);
+// A new navigator reading `location`, or an empty ref when the DVD source or
+// dvdspu is not installed.
+platform::ElementRef MakeNavigatorBin(const std::string &location, NavigatorErrorFn on_error, gpointer user);
 
 // The DVD source element inside (rsndvdsrc), which answers title and
 // chapter queries and takes seeks and navigation events. A new reference,

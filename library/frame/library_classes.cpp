@@ -2,10 +2,11 @@
 
 #include <gst/gst.h>
 
+#include "audio/audio_output_bin.h"
 #include "audio/time_machine.h"
 #include "audio/zelvo_audio_dec.h"
 #include "platform/class_registry.h"
-#include "sources/build_sources.h"
+#include "sources/source_elements.h"
 #include "video/video_processor.h"
 #include "video/video_renderer.h"
 
@@ -31,6 +32,7 @@ void RegisterLibraryClasses() {
   RegisterFactoryClass(kTimeMachineClassId, kTimeMachineFactory);
   RegisterFactoryClass(kAudioDecoderClassId, kAudioDecoderFactory);
   RegisterFactoryClass(kVideoProcessorClassId, kVideoProcessorFactory);
+  InstallDefaultAudioOutput();
   g_once_init_leave(&once, 1);
 }
 

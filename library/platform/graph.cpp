@@ -57,8 +57,7 @@ Graph::Graph() {
 }
 
 Graph::~Graph() {
-  SetNotify({});
-  gst_element_set_state(GST_ELEMENT(pipeline_), GST_STATE_NULL);
+  Shutdown();
   GstBus *bus = gst_pipeline_get_bus(pipeline_);
   gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
   gst_object_unref(bus);
@@ -66,6 +65,22 @@ Graph::~Graph() {
 }
 
 // --- filters ----------------------------------------------------------------
+
+ElementRef Graph::Make(const char *factory, const char *name) {
+  GstElement *made = gst_element_factory_make(factory, name);
+  return ElementRef::Sink(made);
+}
+
+Status Graph::AddFilter(const ElementRef &filter, std::string_view name) {
+  if (!filter) return E_POINTER;
+  return AddFilter(GST_ELEMENT(gst_object_ref(filter.get())), name);
+}
+
+Status Graph::AddSource(const ElementRef &source, std::string_view name) {
+  const Status status = AddFilter(source, name);
+  if (Succeeded(status)) gst_element_set_locked_state(source.get(), FALSE);
+  return status;
+}
 
 Status Graph::AddFilter(GstElement *filter, std::string_view name) {
   if (!filter) return E_POINTER;
@@ -96,6 +111,20 @@ Status Graph::AddFilter(GstElement *filter, std::string_view name) {
   }
   gst_object_unref(filter);
   return added ? result : E_FAIL;
+}
+
+bool SetSourceLocation(GstElement *filter, const std::string &location) {
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(filter), "location")) {
+    g_object_set(filter, "location", location.c_str(), nullptr);
+    return true;
+  }
+  if (!GST_IS_URI_HANDLER(filter) || gst_uri_handler_get_uri_type(GST_URI_HANDLER(filter)) != GST_URI_SRC)
+    return false;
+  gchar *uri = gst_uri_is_valid(location.c_str()) ? g_strdup(location.c_str())
+                                                  : gst_filename_to_uri(location.c_str(), nullptr);
+  const bool loaded = uri && gst_uri_handler_set_uri(GST_URI_HANDLER(filter), uri, nullptr);
+  g_free(uri);
+  return loaded;
 }
 
 Status Graph::RemoveFilter(GstElement *filter) {
@@ -153,6 +182,12 @@ Status Graph::Pause() { return ChangeState(GST_STATE_PAUSED, State::Paused); }
 // A paused pipeline holds its position, which is what a stopped graph does:
 // the next Run continues from there.
 Status Graph::Stop() { return ChangeState(GST_STATE_PAUSED, State::Stopped); }
+
+void Graph::Shutdown() {
+  SetNotify({});
+  gst_element_set_state(GST_ELEMENT(pipeline_), GST_STATE_NULL);
+  state_ = State::Stopped;
+}
 
 GstState Graph::TargetState() const {
   return state_ == State::Running ? GST_STATE_PLAYING : GST_STATE_PAUSED;

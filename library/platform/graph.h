@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gst_ref.h"
+#include "pins.h"
 #include "status.h"
 
 namespace zelvo::platform {
@@ -48,15 +49,32 @@ struct GraphEvent {
 // Graph names of the renderers a stream nothing else takes ends at.
 inline constexpr char kDefaultAudioRendererName[] = "Default Audio Device";
 inline constexpr char kDefaultVideoRendererName[] = "Video Renderer";
+// Graph names of the converters the graph puts between two filters whose
+// formats differ, and of the tee a channel puts in front of its renderer.
+inline constexpr char kVideoConverterName[] = "Color Space Converter";
+inline constexpr char kAudioConverterName[] = "Audio Converter";
+inline constexpr char kAudioResamplerName[] = "Audio Resampler";
+inline constexpr char kTeeName[] = "Infinite TEE";
+
+// Makes the filter that ends an audio stream nothing else takes, called
+// `name`; an empty ref when it cannot be made.
+using AudioOutputMaker = ElementRef (*)(const char *name);
+// Installs the maker of the default audio renderer (the audio layer installs
+// its output, with volume and balance, when the library starts). Until one
+// is installed, such streams are consumed at their pace and heard nowhere.
+void SetDefaultAudioOutput(AudioOutputMaker make);
 
 // How long Render/RenderFile wait for the new branches to preroll.
 inline constexpr int kRenderTimeoutSeconds = 20;
 
-struct RenderJob;
+// graph_enum.cpp: the graph name of `filter`; nullopt when it has none.
+std::optional<std::string> FilterName(GstElement *filter);
+// graph.cpp: points a source filter at `location`, a file path or a URI,
+// through its "location" property or as a URI handler; false when the
+// filter reads no files or refuses the location.
+bool SetSourceLocation(GstElement *filter, const std::string &location);
 
-// graph_relink.cpp: the pin connected to `pin`, a new reference; empty
-// when it is not connected.
-PadRef ConnectedPin(GstPad *pin);
+struct RenderJob;
 
 class Graph {
  public:
@@ -68,9 +86,19 @@ class Graph {
   GstPipeline *pipeline() const { return pipeline_; }
 
   // --- filters ---------------------------------------------------------
+  // A new element of `factory` called `name` (null: a name of its own),
+  // held by the returned reference; empty when no such element is installed
+  // or registered.
+  static ElementRef Make(const char *factory, const char *name = nullptr);
   // Adds `filter` (a floating or owned reference is consumed) under `name`.
   // A name already in use gets a numeric suffix and VFW_S_DUPLICATE_NAME.
   Status AddFilter(GstElement *filter, std::string_view name);
+  // The same for a filter the caller goes on holding: the graph takes a
+  // reference of its own.
+  Status AddFilter(const ElementRef &filter, std::string_view name);
+  // Adds a source filter under `name`: unlike other filters it runs with
+  // the graph from the start, since it is what the rest is connected to.
+  Status AddSource(const ElementRef &source, std::string_view name);
   // Unlinks and removes the filter; E_INVALIDARG when it is not in the graph.
   Status RemoveFilter(GstElement *filter);
   // Direct children only. Returns a new reference or an empty ref.
@@ -79,6 +107,25 @@ class Graph {
   // and the elements that autoplugging bins created inside themselves, minus
   // plumbing (queues, capsfilters, typefinders).
   std::vector<ElementRef> EnumFilters() const;
+
+  // --- pins of filters (graph_pins.cpp) --------------------------------
+  // The first pin of `filter` with the direction and connection state asked
+  // for, as a new reference in *pin; VFW_E_NOT_FOUND when there is none.
+  static Status FindFilterPin(GstElement *filter, PinDirection direction, bool connected,
+                              PadRef *pin);
+  // Connects `output` to the first free input of `filter`. A null argument
+  // gives S_FALSE (nothing done).
+  Status ConnectPinToFilter(GstPad *output, GstElement *filter);
+  // Connects the first free output of `filter` to `input`; a null argument
+  // gives S_FALSE.
+  Status ConnectFilterToPin(GstElement *filter, GstPad *input);
+  // Removes `filter` from the graph when no input of it is connected; true
+  // when it was removed (a null argument also gives true).
+  bool RemoveIfUnconnected(GstElement *filter);
+  // Puts back a link that was cut: the same two pins, as they were, without
+  // the format checks a new connection goes through (a renderer that holds
+  // a negotiated format may refuse them); those only when that fails.
+  void RestoreLink(GstPad *output, GstPad *input);
 
   // --- connecting ------------------------------------------------------
   // Links an output pad to an input pad; when the formats do not match, the
@@ -104,6 +151,9 @@ class Graph {
   Status Pause();
   // Stops data flow but keeps the position: a later Run goes on from there.
   Status Stop();
+  // Stops every filter for good and ends the event notifications: what a
+  // channel does before it lets go of the objects around its filters.
+  void Shutdown();
   // graph_relink.cpp: waits until a state change under way (a preroll)
   // has finished, so that no data is between two filters whose link is
   // about to change; VFW_E_TIMEOUT after `timeout_ms`.
@@ -157,7 +207,7 @@ class Graph {
   GstPad *FindAcceptingInput(GstPad *output, bool video);  // raw streams
   GstPad *FindInputAccepting(GstPad *output, GstCaps *caps);  // these caps as they are
   Status LinkWithConverters(GstPad *output, GstPad *input, bool video);
-  GstElement *MakeDefaultRenderer(bool video);
+  ElementRef MakeDefaultRenderer(bool video);
   Status WaitForJob(RenderJob *job);
   bool RecordRenderError(const char *message);
   void TrackAdded(GstElement *element);

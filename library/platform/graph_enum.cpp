@@ -151,4 +151,12 @@ std::vector<ElementRef> Graph::EnumFilters() const {
   return filters;
 }
 
+std::optional<std::string> FilterName(GstElement *filter) {
+  gchar *name = gst_object_get_name(GST_OBJECT(filter));
+  if (!name) return std::nullopt;
+  std::string copy(name);
+  g_free(name);
+  return copy;
+}
+
 }  // namespace zelvo::platform

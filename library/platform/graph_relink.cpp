@@ -1,12 +1,8 @@
-// Changing the links of a built graph: cutting a connection, finding the
-// pin at the other end of one, and waiting until no frame is in flight.
+// Changing the links of a built graph: cutting a connection and waiting
+// until no frame is in flight.
 #include "platform/graph.h"
 
 namespace zelvo::platform {
-
-PadRef ConnectedPin(GstPad *pin) {
-  return pin ? PadRef::Adopt(gst_pad_get_peer(pin)) : PadRef();
-}
 
 Status Graph::Disconnect(GstPad *output, GstPad *input) {
   if (!output || !input) return E_POINTER;

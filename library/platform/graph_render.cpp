@@ -9,14 +9,15 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "audio/audio_output_bin.h"
 #include "platform/graph.h"
 #include "platform/graph_internal.h"
 #include "platform/x11.h"
@@ -401,15 +402,13 @@ void Graph::RenderRaw(GstPad *output, bool video) {
   GstPad *input = nullptr;
   if (!(taken & bit)) input = FindAcceptingInput(output, video);
   if (!input) {
-    GstElement *renderer = (taken & bit) ? gst_element_factory_make("fakesink", nullptr)
-                                         : MakeDefaultRenderer(video);
+    ElementRef renderer = (taken & bit) ? Make("fakesink") : MakeDefaultRenderer(video);
     if (renderer) {
-      if ((taken & bit)) g_object_set(renderer, "sync", TRUE, "async", FALSE, nullptr);
-      const char *name = (taken & bit) ? "Null Renderer" : GST_OBJECT_NAME(renderer);
-      std::string graph_name = name;
+      if ((taken & bit)) g_object_set(renderer.get(), "sync", TRUE, "async", FALSE, nullptr);
+      const std::string graph_name = (taken & bit) ? "Null Renderer" : GST_OBJECT_NAME(renderer.get());
       if (Succeeded(AddFilter(renderer, graph_name))) {
-        TrackAdded(renderer);
-        input = gst_element_get_static_pad(renderer, "sink");
+        TrackAdded(renderer.get());
+        input = gst_element_get_static_pad(renderer.get(), "sink");
       }
     }
   }
@@ -541,52 +540,55 @@ Status Graph::LinkWithConverters(GstPad *output, GstPad *input, bool video) {
 
   // The formats differ: a converter (and for audio a resampler) goes in
   // between, as a filter of the graph like any other.
-  std::vector<GstElement *> chain;
-  if (video) {
-    chain.push_back(gst_element_factory_make("videoconvert", nullptr));
-  } else {
-    chain.push_back(gst_element_factory_make("audioconvert", nullptr));
-    chain.push_back(gst_element_factory_make("audioresample", nullptr));
+  using Step = std::pair<const char *, const char *>;  // factory, graph name
+  const std::vector<Step> steps =
+      video ? std::vector<Step>{{"videoconvert", kVideoConverterName}}
+            : std::vector<Step>{{"audioconvert", kAudioConverterName}, {"audioresample", kAudioResamplerName}};
+  std::vector<ElementRef> chain;
+  for (const auto &[factory, name] : steps) {
+    chain.push_back(Make(factory));
+    if (!chain.back()) return VFW_E_CANNOT_CONNECT;
   }
-  for (GstElement *element : chain)
-    if (!element) return VFW_E_CANNOT_CONNECT;
-  const char *names[] = {video ? "Color Space Converter" : "Audio Converter", "Audio Resampler"};
   for (size_t i = 0; i < chain.size(); ++i) {
-    AddFilter(chain[i], names[i]);
-    TrackAdded(chain[i]);
+    AddFilter(chain[i], steps[i].second);
+    TrackAdded(chain[i].get());
   }
   GstPad *upstream = output;
   bool ok = true;
-  for (GstElement *element : chain) {
-    GstPad *sink = gst_element_get_static_pad(element, "sink");
+  for (const ElementRef &element : chain) {
+    GstPad *sink = gst_element_get_static_pad(element.get(), "sink");
     ok = ok && LinkPads(upstream, sink);
     gst_object_unref(sink);
-    upstream = gst_element_get_static_pad(element, "src");
+    upstream = gst_element_get_static_pad(element.get(), "src");
     gst_object_unref(upstream);  // the element keeps its pad
   }
   ok = ok && LinkPads(upstream, input);
   if (!ok) {
-    for (GstElement *element : chain) RemoveFilter(element);
+    for (const ElementRef &element : chain) RemoveFilter(element.get());
     return VFW_E_CANNOT_CONNECT;
   }
   Unlock(PadOwner(input));
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) Unlock(*it);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) Unlock(it->get());
   return S_OK;
 }
 
-GstElement *Graph::MakeDefaultRenderer(bool video) {
-  if (video) {
-    // A window of its own on the X display; without a display the stream is
-    // consumed at its pace and shown nowhere (other video sinks the platform
-    // may rank higher, framebuffer ones among them, are not safe to start
-    // inside a desktop program).
-    if (X11Available()) return gst_element_factory_make("ximagesink", kDefaultVideoRendererName);
-    GstElement *sink = gst_element_factory_make("fakesink", kDefaultVideoRendererName);
-    if (sink) g_object_set(sink, "sync", TRUE, nullptr);
-    return sink;
-  }
-  // The platform's audio output behind a volume and a balance stage.
-  return MakeAudioOutputBin(kDefaultAudioRendererName, gst_element_factory_make("autoaudiosink", nullptr));
+namespace {
+std::atomic<AudioOutputMaker> default_audio_output{nullptr};
+}  // namespace
+
+void SetDefaultAudioOutput(AudioOutputMaker make) { default_audio_output = make; }
+
+ElementRef Graph::MakeDefaultRenderer(bool video) {
+  // A window of its own on the X display (other video sinks the platform
+  // may rank higher, framebuffer ones among them, are not safe to start
+  // inside a desktop program); the installed audio output.
+  if (video && X11Available()) return Make("ximagesink", kDefaultVideoRendererName);
+  if (AudioOutputMaker make = default_audio_output; !video && make) return make(kDefaultAudioRendererName);
+  // Without a display, or an audio output, the stream is consumed at its
+  // pace and played nowhere.
+  ElementRef sink = Make("fakesink", video ? kDefaultVideoRendererName : kDefaultAudioRendererName);
+  if (sink) g_object_set(sink.get(), "sync", TRUE, nullptr);
+  return sink;
 }
 
 bool Graph::RecordRenderError(const char *message) {

@@ -16,6 +16,12 @@ class GstRef {
     r.object_ = object;
     return r;
   }
+  // Takes over a newly made object: a floating reference is sunk, an owned
+  // one adopted.
+  static GstRef Sink(T *object) {
+    if (object && g_object_is_floating(object)) gst_object_ref_sink(object);
+    return Adopt(object);
+  }
   // Takes a new reference on an object borrowed from elsewhere.
   static GstRef Share(T *object) {
     if (object) gst_object_ref(object);

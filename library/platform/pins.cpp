@@ -32,6 +32,16 @@ GstElement *PadOwner(GstPad *pin) {
   return parent && GST_IS_ELEMENT(parent) ? GST_ELEMENT(parent) : nullptr;
 }
 
+PadRef ConnectedPin(GstPad *pin) {
+  return pin ? PadRef::Adopt(gst_pad_get_peer(pin)) : PadRef();
+}
+
+void AddGhostInput(GstElement *bin, GstElement *element) {
+  GstPad *target = gst_element_get_static_pad(element, "sink");
+  gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+  gst_object_unref(target);
+}
+
 std::vector<PadRef> EnumPins(GstElement *filter) {
   std::vector<PadRef> pins;
   bool free_output = false;

@@ -19,5 +19,11 @@ bool IsConnected(GstPad *pin);
 // The element a pad belongs to (for a ghost pad, its bin); null for a pad
 // without a parent.
 GstElement *PadOwner(GstPad *pin);
+// The pin connected to `pin`, a new reference; empty when it is not
+// connected.
+PadRef ConnectedPin(GstPad *pin);
+// Gives `bin` an input pad called "sink" that stands for the "sink" pad of
+// `element`, one of its children.
+void AddGhostInput(GstElement *bin, GstElement *element);
 
 }  // namespace zelvo::platform

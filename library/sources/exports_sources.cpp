@@ -3,8 +3,8 @@
 // when the medium does not open.
 #include <cstdint>
 
+#include "channel/build_sources.h"
 #include "frame/create_channel.h"
-#include "sources/build_sources.h"
 
 using namespace zelvo;
 

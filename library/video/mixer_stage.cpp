@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/graph.h"
+
 namespace zelvo {
 
 namespace {
@@ -37,26 +39,22 @@ constexpr uint32_t kImageTimeoutMs = 2000;
 }  // namespace
 
 std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
-  GstElement *elements[] = {gst_element_factory_make("videoconvert", nullptr),
-                            gst_element_factory_make("videoflip", nullptr),
-                            gst_element_factory_make("videobalance", nullptr),
-                            gst_element_factory_make("videobox", nullptr),
-                            gst_element_factory_make("overlaycomposition", nullptr)};
-  bool made = true;
-  for (GstElement *element : elements) made = made && element;
-  if (!made) {
-    for (GstElement *element : elements)
-      if (element) gst_object_unref(gst_object_ref_sink(element));
-    return nullptr;
-  }
+  using platform::Graph;
+  const platform::ElementRef elements[] = {Graph::Make("videoconvert"), Graph::Make("videoflip"),
+                                           Graph::Make("videobalance"), Graph::Make("videobox"),
+                                           Graph::Make("overlaycomposition")};
+  for (const platform::ElementRef &element : elements)
+    if (!element) return nullptr;
   std::unique_ptr<MixerStage> stage(new MixerStage);
-  for (GstElement *element : elements) gst_bin_add(bin, element);
-  gst_element_link_many(elements[0], elements[1], elements[2], elements[3], elements[4], nullptr);
-  stage->first_ = elements[0];
-  stage->flip_ = elements[1];
-  stage->balance_ = elements[2];
-  stage->box_ = elements[3];
-  stage->last_ = elements[4];
+  // The bin takes references of its own; the stage borrows the elements.
+  for (const platform::ElementRef &element : elements) gst_bin_add(bin, element.get());
+  gst_element_link_many(elements[0].get(), elements[1].get(), elements[2].get(), elements[3].get(),
+                        elements[4].get(), nullptr);
+  stage->first_ = elements[0].get();
+  stage->flip_ = elements[1].get();
+  stage->balance_ = elements[2].get();
+  stage->box_ = elements[3].get();
+  stage->last_ = elements[4].get();
   // A stream tagged with an orientation (a phone's portrait video stored
   // landscape) is turned upright; untagged streams pass untouched.
   gst_util_set_object_arg(G_OBJECT(stage->flip_), "video-direction", "auto");

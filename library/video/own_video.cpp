@@ -1,5 +1,6 @@
 #include "video/own_video.h"
 
+#include "platform/graph.h"
 #include "video/own_video_sink.h"
 
 namespace zelvo {
@@ -15,28 +16,22 @@ void COwnVideo::SetCallbacks(const OwnRendererCallbacks *callbacks, uintptr_t us
 Status COwnVideo::MakeFilter(uintptr_t window, platform::ElementRef *filter) {
   platform::ElementRef sink;
   if (Status status = MakeElement(kOwnVideoRendererFactory, &sink); Failed(status)) return status;
-  GstElement *flip = gst_element_factory_make("videoflip", nullptr);
-  GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
-  if (!flip || !convert) {
-    for (GstElement *element : {flip, convert})
-      if (element) gst_object_unref(gst_object_ref_sink(element));
-    return REGDB_E_CLASSNOTREG;
-  }
-  gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
-  GstElement *bin = gst_bin_new(nullptr);
-  // The bin takes a reference of its own to the sink; ours stays here.
-  gst_bin_add_many(GST_BIN(bin), flip, convert, sink.get(), nullptr);
+  const platform::ElementRef flip = platform::Graph::Make("videoflip");
+  const platform::ElementRef convert = platform::Graph::Make("videoconvert");
+  if (!flip || !convert) return REGDB_E_CLASSNOTREG;
+  gst_util_set_object_arg(G_OBJECT(flip.get()), "video-direction", "auto");
+  platform::ElementRef bin = platform::ElementRef::Sink(gst_bin_new(nullptr));
+  // The bin takes references of its own to its elements; ours go or stay here.
+  gst_bin_add_many(GST_BIN(bin.get()), flip.get(), convert.get(), sink.get(), nullptr);
   // The sink takes no format until the caller's callbacks are given; the
   // formats are agreed when data flows.
   const auto checks = GstPadLinkCheck(GST_PAD_LINK_CHECK_HIERARCHY | GST_PAD_LINK_CHECK_TEMPLATE_CAPS);
-  gst_element_link_pads_full(flip, "src", convert, "sink", checks);
-  gst_element_link_pads_full(convert, "src", sink.get(), "sink", checks);
-  GstPad *input = gst_element_get_static_pad(flip, "sink");
-  gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
-  gst_object_unref(input);
-  flip_ = flip;
+  gst_element_link_pads_full(flip.get(), "src", convert.get(), "sink", checks);
+  gst_element_link_pads_full(convert.get(), "src", sink.get(), "sink", checks);
+  platform::AddGhostInput(bin.get(), flip.get());
+  flip_ = flip.get();
   sink_ = std::move(sink);
-  *filter = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(bin)));
+  *filter = std::move(bin);
   return S_OK;
 }
 

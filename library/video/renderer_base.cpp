@@ -4,7 +4,6 @@
 
 #include <atomic>
 
-#include "channel/pin_functions.h"
 
 namespace zelvo {
 namespace {
@@ -42,13 +41,13 @@ Status RendererBase::Create(platform::Graph *graph, uintptr_t window, GstPad *up
   platform::ElementRef filter;
   if (Status status = MakeFilter(window, &filter); Failed(status)) return status;
   // The graph takes a reference of its own; ours stays with the renderer.
-  if (Status status = graph->AddFilter(GST_ELEMENT(gst_object_ref(filter.get())), name); Failed(status))
+  if (Status status = graph->AddFilter(filter, name); Failed(status))
     return status;
   filter_ = std::move(filter);
   name_ = GST_OBJECT_NAME(filter_.get());
   filter_name = name_.c_str();
   WatchVideoSize(graph);
-  if (upstream) ConnectPinToFilter(graph, upstream, filter_.get());
+  if (upstream) graph->ConnectPinToFilter(upstream, filter_.get());
   return S_OK;
 }
 
@@ -67,7 +66,7 @@ void RendererBase::WatchVideoSize(platform::Graph *graph) {
 
 Status RendererBase::CompleteGraph(platform::Graph *graph) {
   if (!filter_) return S_OK;
-  const bool removed = RemoveIfUnconnected(graph, filter_.get()) == 1;
+  const bool removed = graph->RemoveIfUnconnected(filter_.get());
   video_width = video_height = 0;
   frame_rate = 0.0;
   ReadNativeFormat(removed);
@@ -80,10 +79,8 @@ void RendererBase::ReadNativeFormat(bool removed) {
 }
 
 Status RendererBase::MakeElement(const char *factory, platform::ElementRef *element) {
-  GstElement *made = gst_element_factory_make(factory, nullptr);
-  if (!made) return REGDB_E_CLASSNOTREG;
-  *element = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(made)));
-  return S_OK;
+  *element = platform::Graph::Make(factory);
+  return *element ? S_OK : REGDB_E_CLASSNOTREG;
 }
 
 void RendererBase::ReadCapsFormat(int32_t *width, int32_t *height, double *rate) const {

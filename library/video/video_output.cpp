@@ -5,30 +5,26 @@
 
 #include <algorithm>
 
+#include "platform/graph.h"
 
 namespace zelvo {
 namespace {
 
 // Builds "mixer stage ! drawing elements" in a bin with a "sink" ghost
-// input; null when an element is missing.
-GstElement *MakeOutputBin(std::initializer_list<GstElement *> drawing,
-                          std::unique_ptr<MixerStage> *stage) {
-  GstElement *bin = gst_bin_new(nullptr);
-  *stage = MixerStage::Make(GST_BIN(bin));
-  if (!*stage) {
-    for (GstElement *element : drawing) gst_object_unref(gst_object_ref_sink(element));
-    gst_object_unref(gst_object_ref_sink(bin));
-    return nullptr;
-  }
+// input (the bin takes references of its own to the elements); empty when
+// an element is missing.
+platform::ElementRef MakeOutputBin(std::initializer_list<GstElement *> drawing,
+                                   std::unique_ptr<MixerStage> *stage) {
+  platform::ElementRef bin = platform::ElementRef::Sink(gst_bin_new(nullptr));
+  *stage = MixerStage::Make(GST_BIN(bin.get()));
+  if (!*stage) return {};
   GstElement *upstream = (*stage)->last();
   for (GstElement *element : drawing) {
-    gst_bin_add(GST_BIN(bin), element);
+    gst_bin_add(GST_BIN(bin.get()), element);
     gst_element_link(upstream, element);
     upstream = element;
   }
-  GstPad *input = gst_element_get_static_pad((*stage)->first(), "sink");
-  gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
-  gst_object_unref(input);
+  platform::AddGhostInput(bin.get(), (*stage)->first());
   return bin;
 }
 
@@ -72,41 +68,35 @@ Status VideoOutput::Make(Engine engine, Fit fit, Surface surface,
 }
 
 Status VideoOutput::MakeSoftwareFilter(Fit fit) {
-  GstElement *convert = gst_element_factory_make("videoconvertscale", nullptr);
-  GstElement *size = gst_element_factory_make("capsfilter", nullptr);
-  GstElement *sink = gst_element_factory_make("ximagesink", nullptr);
-  if (!convert || !size || !sink) {
-    for (GstElement *element : {convert, size, sink})
-      if (element) gst_object_unref(gst_object_ref_sink(element));
-    return REGDB_E_CLASSNOTREG;
-  }
+  using platform::Graph;
+  const platform::ElementRef convert = Graph::Make("videoconvertscale");
+  const platform::ElementRef size = Graph::Make("capsfilter");
+  const platform::ElementRef sink = Graph::Make("ximagesink");
+  if (!convert || !size || !sink) return REGDB_E_CLASSNOTREG;
   // Letter-boxing is scaling to the largest size of the picture's shape
   // that fits, with black borders; otherwise the picture fills the area.
-  g_object_set(convert, "add-borders", fit == Fit::LetterBox, nullptr);
+  g_object_set(convert.get(), "add-borders", fit == Fit::LetterBox, nullptr);
   // A new size may be set while a frame of the old one is on its way; that
   // one still passes instead of stopping the stream.
-  gst_util_set_object_arg(G_OBJECT(size), "caps-change-mode", "delayed");
+  gst_util_set_object_arg(G_OBJECT(size.get()), "caps-change-mode", "delayed");
   // The sink leaves the host's input alone: pointer and key events go on to
   // the host's window.
-  g_object_set(sink, "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
-  sink_ = platform::ElementRef::Share(sink);
-  GstElement *bin = MakeOutputBin({convert, size, sink}, &mixer_);
-  if (!bin) return REGDB_E_CLASSNOTREG;
-  filter_ = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(bin)));
-  size_filter_ = size;
+  g_object_set(sink.get(), "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
+  sink_ = sink;
+  filter_ = MakeOutputBin({convert.get(), size.get(), sink.get()}, &mixer_);
+  if (!filter_) return REGDB_E_CLASSNOTREG;
+  size_filter_ = size.get();
   return S_OK;
 }
 
 Status VideoOutput::MakeGlFilter(Fit fit) {
-  GstElement *sink = gst_element_factory_make("glimagesink", nullptr);
+  const platform::ElementRef sink = platform::Graph::Make("glimagesink");
   if (!sink) return REGDB_E_CLASSNOTREG;
-  g_object_set(sink, "handle-events", FALSE, "force-aspect-ratio", fit == Fit::LetterBox,
+  g_object_set(sink.get(), "handle-events", FALSE, "force-aspect-ratio", fit == Fit::LetterBox,
                nullptr);
-  sink_ = platform::ElementRef::Share(sink);
-  GstElement *bin = MakeOutputBin({sink}, &mixer_);
-  if (!bin) return REGDB_E_CLASSNOTREG;
-  filter_ = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(bin)));
-  return S_OK;
+  sink_ = sink;
+  filter_ = MakeOutputBin({sink.get()}, &mixer_);
+  return filter_ ? S_OK : REGDB_E_CLASSNOTREG;
 }
 
 VideoOutput::~VideoOutput() {

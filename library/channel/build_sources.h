@@ -1,5 +1,4 @@
-// The builds of memory, caller-stream and custom channels, and the
-// registration of their source elements.
+// The builds of memory, caller-stream and custom channels.
 #pragma once
 
 #include <functional>
@@ -20,8 +19,5 @@ bool BuildMemorySource(Channel &channel, const std::function<std::unique_ptr<Byt
 // Sets the graph up, adds "Zelvo Custom Source" over the caller's record
 // and renders its output. True when it was rendered.
 bool BuildCustomSource(Channel &channel, const ZelvoCustomStream *record);
-
-// Registers the element types of both sources; idempotent.
-void RegisterSourceElements();
 
 }  // namespace zelvo

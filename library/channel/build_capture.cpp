@@ -10,7 +10,6 @@
 // plays and hold none back when it stops, it has no length and cannot seek;
 // its position is the time it has played.
 #include "channel/channel.h"
-#include "channel/pin_functions.h"
 #include "devices/device_list.h"
 
 namespace zelvo {
@@ -26,16 +25,8 @@ inline constexpr char kAudioCaptureName[] = "Audio Capture Device";
 // empty when there is no such device or it cannot be opened any more.
 platform::ElementRef AddCaptureDevice(platform::Graph *graph, DeviceCategory category, uint32_t number,
                                       const char *name) {
-  const DeviceRef device = FindDevice(category, number);
-  if (!device) return {};
-  GstElement *made = gst_device_create_element(device.get(), nullptr);
-  if (!made) return {};
-  platform::ElementRef source = platform::ElementRef::Adopt(GST_ELEMENT(gst_object_ref_sink(made)));
-  // Opening the device tells whether it is still there (it may have gone
-  // since it was listed); it stays closed until the graph starts it.
-  const bool opened = gst_element_set_state(source.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-  gst_element_set_state(source.get(), GST_STATE_NULL);
-  if (!opened || Failed(graph->AddFilter(GST_ELEMENT(gst_object_ref(source.get())), name))) return {};
+  platform::ElementRef source = OpenCaptureDevice(category, number);
+  if (!source || Failed(graph->AddFilter(source, name))) return {};
   return source;
 }
 
@@ -57,8 +48,8 @@ bool Channel::BuildCapture(uint32_t audio_device, uint32_t video_device) {
       if (video_renderer && video_renderer->filter_name)
         renderer = graph->FindFilterByName(video_renderer->filter_name);
       platform::PadRef input;
-      if (renderer && Succeeded(FindFilterPin(renderer.get(), PinDirection::Input, false, &input)) &&
-          Succeeded(ConnectFilterToPin(graph.get(), camera.get(), input.get())))
+      if (renderer && Succeeded(platform::Graph::FindFilterPin(renderer.get(), PinDirection::Input, false, &input)) &&
+          Succeeded(graph->ConnectFilterToPin(camera.get(), input.get())))
         InsertTee();
     }
   }
@@ -68,7 +59,7 @@ bool Channel::BuildCapture(uint32_t audio_device, uint32_t video_device) {
             AddCaptureDevice(graph.get(), DeviceCategory::AudioCapture, audio_device, kAudioCaptureName)) {
       added = true;
       platform::PadRef output;
-      if (Succeeded(FindFilterPin(microphone.get(), PinDirection::Output, false, &output)))
+      if (Succeeded(platform::Graph::FindFilterPin(microphone.get(), PinDirection::Output, false, &output)))
         graph->Render(output.get());
     }
   }
