@@ -38,7 +38,7 @@ std::optional<DecodeInputType> FromWaveCodec(const GstStructure *s) {
   GstBuffer *record = nullptr;
   if (!id || !gst_structure_get(s, "wave-format", GST_TYPE_BUFFER, &record, nullptr)) return std::nullopt;
   DecodeInputType type;
-  type.subtype = GuidOfClassId(*id);
+  type.subtype = platform::GuidOfClassId(*id);
   type.format.resize(gst_buffer_get_size(record));
   gst_buffer_extract(record, 0, type.format.data(), type.format.size());
   gst_buffer_unref(record);
@@ -144,16 +144,6 @@ std::optional<DecodeInputType> FromKnownFormat(const GstStructure *s) {
 }
 
 }  // namespace
-
-ZelvoGuid GuidOfClassId(const platform::ClassId &id) {
-  const auto &b = id.bytes;
-  ZelvoGuid guid;
-  guid.Data1 = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-  guid.Data2 = uint16_t(b[4] << 8 | b[5]);
-  guid.Data3 = uint16_t(b[6] << 8 | b[7]);
-  std::memcpy(guid.Data4, &b[8], 8);
-  return guid;
-}
 
 GstCaps *DecoderInputCaps() {
   GstCaps *caps = gst_caps_new_empty();

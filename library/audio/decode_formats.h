@@ -47,10 +47,6 @@ struct DecodeInputType {
   }
 };
 
-// The GUID record of a class id (its first three groups read as
-// big-endian numbers, as the text form shows them).
-ZelvoGuid GuidOfClassId(const platform::ClassId &id);
-
 // The subtype of a format tag: {0000TTTT-0000-0010-8000-00AA00389B71}.
 ZelvoGuid SubtypeOfFormatTag(uint16_t tag);
 // The format tag of a subtype of that form; nullopt for other subtypes.

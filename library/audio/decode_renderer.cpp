@@ -1,7 +1,7 @@
 #include "audio/decode_renderer.h"
 
 #include "audio/decode_sink.h"
-#include "frame/library_state.h"
+#include "platform/library_state.h"
 #include "platform/pins.h"
 
 namespace zelvo {

@@ -6,7 +6,7 @@
 
 #include "audio/audio_output_bin.h"
 #include "devices/device_list.h"
-#include "frame/library_state.h"
+#include "platform/library_state.h"
 
 namespace zelvo {
 

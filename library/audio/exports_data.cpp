@@ -7,7 +7,7 @@
 #include "audio/sample_analysis.h"
 #include "audio/sample_history.h"
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
 
 using zelvo::Channel;
 using zelvo::SampleHistory;

@@ -6,8 +6,8 @@
 #include "audio/effect_chain.h"
 #include "audio/time_machine.h"
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
-#include "frame/library_state.h"
+#include "channel/channel_registry.h"
+#include "platform/library_state.h"
 
 using zelvo::Channel;
 using zelvo::EffectChain;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "channel/channel.h"
-#include "frame/library_state.h"
 #include "platform/class_registry.h"
+#include "platform/library_state.h"
 #include "video/own_video.h"
 
 namespace zelvo {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
-#include "frame/library_state.h"
+#include "channel/channel_registry.h"
+#include "platform/library_state.h"
 #include "platform/property_rules.h"
 #include "platform/ui_service.h"
 

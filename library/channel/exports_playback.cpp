@@ -1,7 +1,7 @@
 // Exports that drive a channel's playback and timeline.
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
-#include "frame/library_state.h"
+#include "channel/channel_registry.h"
+#include "platform/library_state.h"
 #include "frame/text_argument.h"
 
 using zelvo::Channel;

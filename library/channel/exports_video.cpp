@@ -3,8 +3,8 @@
 // placement) and of its picture (frame capture, overlay bitmap, opacity,
 // colour controls).
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
-#include "frame/library_state.h"
+#include "channel/channel_registry.h"
+#include "platform/library_state.h"
 #include "platform/x11.h"
 
 using zelvo::Channel;

@@ -6,7 +6,7 @@
 #include "channel/channel.h"
 #include "dvd/dvd_navigator.h"
 #include "dvd/dvd_time.h"
-#include "frame/library_state.h"
+#include "platform/library_state.h"
 
 namespace zelvo {
 

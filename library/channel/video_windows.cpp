@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "channel/channel.h"
-#include "frame/library_state.h"
+#include "platform/library_state.h"
 #include "platform/x11.h"
 
 namespace zelvo {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/decode_formats.h"
 #include "platform/class_registry.h"
 
 namespace zelvo {
@@ -68,7 +67,7 @@ ZelvoGuid DeviceClassId(GstDevice *device) {
   const platform::ElementRef element = MakeDeviceElement(device);
   if (!element) return id;
   if (GstElementFactory *factory = gst_element_get_factory(element.get()))
-    id = GuidOfClassId(platform::ClassIdOfFactory(GST_OBJECT_NAME(factory)));
+    id = platform::GuidOfClassId(platform::ClassIdOfFactory(GST_OBJECT_NAME(factory)));
   return id;
 }
 

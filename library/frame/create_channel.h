@@ -5,8 +5,8 @@
 #include <new>
 
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
-#include "frame/library_state.h"
+#include "channel/channel_registry.h"
+#include "platform/library_state.h"
 
 namespace zelvo {
 

@@ -6,9 +6,9 @@
 
 #include "audio/time_machine.h"
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
-#include "frame/library_state.h"
+#include "channel/channel_registry.h"
 #include "frame/library_classes.h"
+#include "platform/library_state.h"
 #include "platform/x11.h"
 #include "sources/plugin_registry.h"
 

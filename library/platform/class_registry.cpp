@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -94,6 +95,16 @@ GstElement *CreateInstance(const ClassId &id) {
   }
   gst_plugin_feature_list_free(factories);
   return element;
+}
+
+ZelvoGuid GuidOfClassId(const ClassId &id) {
+  const auto &b = id.bytes;
+  ZelvoGuid guid;
+  guid.Data1 = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+  guid.Data2 = uint16_t(b[4] << 8 | b[5]);
+  guid.Data3 = uint16_t(b[6] << 8 | b[7]);
+  std::memcpy(guid.Data4, &b[8], 8);
+  return guid;
 }
 
 }  // namespace zelvo::platform

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "zelvo.h"
+
 namespace zelvo::platform {
 
 struct ClassId {
@@ -25,6 +27,9 @@ struct ClassId {
 // Parses the registry text form, braces required; nullopt when malformed.
 std::optional<ClassId> ParseClassId(std::string_view text);
 std::string FormatClassId(const ClassId &id);
+// The GUID record of a class id (its first three groups read as
+// big-endian numbers, as the text form shows them).
+ZelvoGuid GuidOfClassId(const ClassId &id);
 // The name-based (version 5) id of an element factory name.
 ClassId ClassIdOfFactory(std::string_view factory_name);
 

@@ -19,7 +19,7 @@
 #include "audio/decode_formats.h"
 #include "audio/zelvo_audio_dec.h"
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
 #include "platform/pins.h"
 #include "plugins/test_plugins.h"
 #include "support/library_fixture.h"

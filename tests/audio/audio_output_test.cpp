@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/device_list.h"
 #include "audio/audio_output_bin.h"
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
+#include "devices/device_list.h"
 #include "platform/pins.h"
 #include "support/library_fixture.h"
 #include "support/test_env.h"

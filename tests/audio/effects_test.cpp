@@ -20,7 +20,7 @@
 #include "audio/test_signals.h"
 #include "audio/time_machine.h"
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
 #include "support/library_fixture.h"
 #include "support/test_env.h"
 

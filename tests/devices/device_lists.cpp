@@ -92,7 +92,7 @@ TEST_F(DeviceLists, NameTheNullSinkItsMonitorAndTheTestCamera) {
   // Class ids: the factory of the device's element; none for the camera,
   // whose element is a bin of its own.
   const ZelvoGuid pulse_source =
-      zelvo::GuidOfClassId(zelvo::platform::ClassIdOfFactory("pulsesrc"));
+      zelvo::platform::GuidOfClassId(zelvo::platform::ClassIdOfFactory("pulsesrc"));
   EXPECT_TRUE(SameGuid(microphones[size_t(PositionOf(microphones, monitor)) - 1].clsid, pulse_source));
   EXPECT_TRUE(SameGuid(cameras[size_t(PositionOf(cameras, kTestCamera)) - 1].clsid, ZelvoGuid{}));
 }

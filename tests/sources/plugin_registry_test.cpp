@@ -8,7 +8,7 @@
 
 #include "audio/time_machine.h"
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
 #include "platform/class_registry.h"
 #include "platform/pins.h"
 #include "plugins/test_plugins.h"

@@ -1,9 +1,9 @@
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
 
 #include <algorithm>
 
 #include "channel/channel.h"
-#include "frame/library_state.h"
+#include "platform/library_state.h"
 
 namespace zelvo {
 

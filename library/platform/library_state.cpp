@@ -1,4 +1,4 @@
-#include "frame/library_state.h"
+#include "platform/library_state.h"
 
 namespace zelvo {
 
