@@ -28,12 +28,4 @@ std::optional<std::string> TextArgument(const void *text, uint32_t flags) {
   return std::string(bytes, length);
 }
 
-std::string ValidUtf8(const char *text) {
-  if (!text) return {};
-  gchar *valid = g_utf8_make_valid(text, -1);
-  std::string result(valid);
-  g_free(valid);
-  return result;
-}
-
 }  // namespace zelvo

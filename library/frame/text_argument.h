@@ -15,8 +15,4 @@ inline constexpr size_t kMaxTextUnits = 32767;
 // nullopt for a null pointer, malformed text or text over the limit.
 std::optional<std::string> TextArgument(const void *text, uint32_t flags);
 
-// Text handed back to callers (names of filters, streams, devices): UTF-8,
-// with invalid sequences replaced so callers always get valid text.
-std::string ValidUtf8(const char *text);
-
 }  // namespace zelvo

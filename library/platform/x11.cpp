@@ -132,8 +132,4 @@ void DestroyChildWindow(uintptr_t window) {
   XFlush(display);
 }
 
-void FlushDisplay() {
-  if (Display *display = SharedDisplay()) XFlush(display);
-}
-
 }  // namespace zelvo::platform

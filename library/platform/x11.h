@@ -30,7 +30,5 @@ void DestroyChildWindow(uintptr_t window);
 bool CoverScreen(uintptr_t window, Rect *screen);
 // The window the desktop reports as active; 0 when none or no display.
 uintptr_t ActiveWindow();
-// Flushes the library's requests to the server.
-void FlushDisplay();
 
 }  // namespace zelvo::platform

@@ -27,7 +27,6 @@ class RendererBase : public CVideoRenderer {
   Status CompleteGraph(platform::Graph *graph) override;
   Status SetWindow(uintptr_t window, const int32_t *rect) override { return 0; }
   Status Repaint(uintptr_t window, uintptr_t device_context) override { return 0; }
-  Status DisplayModeChanged() override { return 0; }
   // Alpha, overlay bitmap, output rectangle, current image and colours:
   // the answers of a renderer without a mixer (OutputRenderer has one).
   Status SetAlpha(uint32_t stream, float alpha) override { return 0; }

@@ -37,7 +37,6 @@ class CVideoRenderer {
   // window's client rectangle.
   virtual Status SetWindow(uintptr_t window, const int32_t *rect) = 0;
   virtual Status Repaint(uintptr_t window, uintptr_t device_context) = 0;
-  virtual Status DisplayModeChanged() = 0;
   virtual Status SetAlpha(uint32_t stream, float alpha) = 0;
   virtual float GetAlpha(uint32_t stream) = 0;
   virtual int32_t SetOverlayBitmap(const OverlayBitmap *overlay) = 0;

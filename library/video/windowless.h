@@ -20,7 +20,6 @@ class WindowlessRenderer : public OutputRenderer {
   Status SetWindow(uintptr_t window, const int32_t *rect) override;
   Status Repaint(uintptr_t window, uintptr_t device_context) override;
   // Nothing depends on the display mode here; 1 once dropped.
-  Status DisplayModeChanged() override { return output_ ? S_OK : 1; }
   Status SetFullscreen(int32_t on) override { return 1; }
 
  protected:
@@ -63,7 +62,6 @@ class CEVR : public WindowlessRenderer {
   // the screen and gives the new rectangle.
   Status SetFullscreen(int32_t on) override { return IsReady() ? E_NOTIMPL : 1; }
   Status Repaint(uintptr_t window, uintptr_t device_context) override;
-  Status DisplayModeChanged() override { return 0; }
   // This kind has no per-stream alpha: accepted without effect.
   Status SetAlpha(uint32_t stream, float alpha) override { return 1; }
 };
