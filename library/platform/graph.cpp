@@ -67,8 +67,7 @@ Graph::~Graph() {
 // --- filters ----------------------------------------------------------------
 
 ElementRef Graph::Make(const char *factory, const char *name) {
-  GstElement *made = gst_element_factory_make(factory, name);
-  return ElementRef::Sink(made);
+  return ElementRef::Sink(gst_element_factory_make(factory, name));
 }
 
 Status Graph::AddFilter(const ElementRef &filter, std::string_view name) {

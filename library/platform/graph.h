@@ -3,10 +3,50 @@
 // intelligent connect, render a file or a pin, run, pause, stop, seek, and a
 // queue of graph events delivered on the creating thread's main context).
 //
-// A filter is a GstElement (often a bin) that is a child of the pipeline; its
-// graph name is its element name. A pin is one of its pads. A filter none of
-// whose pads is linked is kept in the pipeline with its state locked, so an
-// unconnected renderer never holds up prerolling; connecting it unlocks it.
+// Global design
+// -------------
+// Graph: a GstPipeline and the bookkeeping around it. It is built and
+// driven by one caller at a time (a channel serialises the calls made on
+// it); the graph adds no lock around building.
+//
+// Filter: a GstElement (often a bin of its own) that is a direct child of
+// the pipeline; its graph name is its element name. A pin is one of its
+// pads. A filter none of whose inputs is linked is kept in the pipeline with
+// its state locked, so an unconnected renderer never holds up prerolling;
+// connecting it unlocks it. Sources (AddSource) run with the graph from the
+// start. Elements are made by Graph::Make, held by ElementRef, and handed to
+// the graph by AddFilter, which takes a reference of its own.
+//
+// Render job: what one Render or RenderFile call waits for. The calling
+// thread adds the source (or takes the pin), puts a decoder behind it where
+// the stream is not raw, and lets the pipeline go to its target state; the
+// decoders then announce their streams on streaming threads, which connect
+// each stream (RenderPad/RenderRaw: an accepting filter already in the
+// graph, else a default renderer, with converters between) and count it
+// into the job. The calling thread polls the pipeline's state and the job
+// until every decoder has announced all its streams and the graph has
+// prerolled, an error arrives, every streaming thread has stopped, or
+// kRenderTimeoutSeconds pass; a failed job removes what it added.
+//
+// Threads:
+// - the calling thread: building, state changes, seeks, Render/RenderFile
+//   (waiting for the job) and the length measurement;
+// - streaming threads: decoders' pad-added/no-more-pads callbacks (render
+//   job); the bus's sync handler runs on whichever thread posts a message
+//   (mostly these) and turns end of stream and errors into graph events or
+//   into the job's error;
+// - the main context that was the thread default when SetNotify was
+//   called: the notify source, which calls the caller's function to drain
+//   the event queue with GetEvent.
+//
+// Locks:
+// - render_lock_: render_job_ and the counters and error of the job;
+// - filters_lock_: filters_, the list of filters added through AddFilter;
+// - events_lock_: the event queue and the notify source;
+// - Notifier::lock: the function the notify source calls (the source may
+//   outlive the graph by one dispatch, so it shares the Notifier);
+// - length_lock_: the first file's measured length.
+// discarding_ is atomic: streaming threads read it without a lock.
 #pragma once
 
 #include <gst/gst.h>

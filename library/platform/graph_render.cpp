@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -30,7 +29,6 @@ namespace zelvo::platform {
 // What one Render or RenderFile call is waiting for, filled in from the
 // streaming threads under the graph's render lock.
 struct RenderJob {
-  std::condition_variable changed;
   int open_decoders = 0;  // decodebins that have not announced all their pads
   int video_streams = 0, video_rendered = 0;
   int audio_streams = 0, audio_rendered = 0;
@@ -371,7 +369,6 @@ void Graph::OnNoMorePads(GstElement *, gpointer self) {
   std::lock_guard lock(graph->render_lock_);
   if (!graph->render_job_) return;
   --graph->render_job_->open_decoders;
-  graph->render_job_->changed.notify_all();
 }
 
 void Graph::OnUnknownType(GstElement *, GstPad *, GstCaps *caps, gpointer self) {
@@ -595,7 +592,6 @@ bool Graph::RecordRenderError(const char *message) {
   std::lock_guard lock(render_lock_);
   if (!render_job_) return false;
   if (render_job_->error.empty()) render_job_->error = message ? message : "error";
-  render_job_->changed.notify_all();
   return true;
 }
 
