@@ -24,10 +24,10 @@ class CAudioRenderer {
   virtual bool SetBalance(int32_t balance) = 0;
   virtual int32_t GetBalance() const { return balance; }
   // Called once while the graph is set up, before rendering, with the
-  // configured device number; 0 on success, 1 on failure.
-  virtual int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) = 0;
-  // Called after rendering; 0 on success, 1 on failure.
-  virtual int32_t CompleteGraph(platform::Graph *graph) = 0;
+  // configured device number; false when the output cannot be attached.
+  virtual bool Attach(Channel *channel, platform::Graph *graph, uint32_t device) = 0;
+  // Called after rendering; false when the graph has no audio output.
+  virtual bool CompleteGraph(platform::Graph *graph) = 0;
   // Decoded bytes for decode channels; 0 for the others.
   virtual uint32_t ReadData(void *buffer, uint32_t length) = 0;
 

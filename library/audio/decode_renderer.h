@@ -19,13 +19,13 @@ class CDecodeRenderer : public CAudioRenderer {
   bool IsReady() const override { return false; }
   bool SetVolume(int32_t volume) override;
   bool SetBalance(int32_t balance) override;
-  // Adds the decode renderer to the graph; 1 when it cannot be created or
+  // Adds the decode renderer to the graph; false when it cannot be made or
   // added (a decode channel cannot work without it).
-  int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
+  bool Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
   // Reads the renderer's connected format and puts the pipeline on the
   // renderer's clock; a renderer whose input stayed unconnected is let go
-  // (the pipeline keeps the system clock) and the result is 1.
-  int32_t CompleteGraph(platform::Graph *graph) override;
+  // (the pipeline keeps the system clock) and the result is false.
+  bool CompleteGraph(platform::Graph *graph) override;
   // Pulls decoded audio (DecodeSinkPull); 0 without a renderer.
   uint32_t ReadData(void *buffer, uint32_t length) override;
 

@@ -34,23 +34,23 @@ GstElement *Stage(const platform::ElementRef &renderer, const char *name) {
 
 }  // namespace
 
-int32_t CDirectShowRenderer::Attach(Channel *, platform::Graph *graph, uint32_t device) {
-  if (device == ZELVO_AUDIO_DEFAULT_DEVICE) return 0;
+bool CDirectShowRenderer::Attach(Channel *, platform::Graph *graph, uint32_t device) {
+  if (device == ZELVO_AUDIO_DEFAULT_DEVICE) return true;
   const DeviceRef chosen = FindDevice(DeviceCategory::AudioRenderer, device);
-  if (!chosen) return 1;
+  if (!chosen) return false;
   std::string graph_name = DeviceName(chosen.get());
   if (graph_name.empty()) graph_name = "Audio Device";
   platform::ElementRef bin = MakeAudioOutputBin(graph_name.c_str(), MakeDeviceElement(chosen.get()));
-  if (!bin || Failed(graph->AddFilter(bin, graph_name))) return 1;
+  if (!bin || Failed(graph->AddFilter(bin, graph_name))) return false;
   renderer_ = std::move(bin);
-  return 0;
+  return true;
 }
 
-int32_t CDirectShowRenderer::CompleteGraph(platform::Graph *graph) {
+bool CDirectShowRenderer::CompleteGraph(platform::Graph *graph) {
   platform::ElementRef found = graph->FindFilterByName(platform::kDefaultAudioRendererName);
   if (found && !renderer_) renderer_ = found;
   RecordConnectedFormat(renderer_.get());
-  return found ? 0 : 1;
+  return bool(found);
 }
 
 bool CDirectShowRenderer::SetVolume(int32_t requested) {

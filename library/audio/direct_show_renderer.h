@@ -15,12 +15,12 @@ class CDirectShowRenderer : public CAudioRenderer {
   bool SetBalance(int32_t balance) override;
   // A device number other than ZELVO_AUDIO_DEFAULT_DEVICE adds that audio
   // renderer (1-based, in the order of the audio renderer device list)
-  // under its display name; 1 when there is no such device.
-  int32_t Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
+  // under its display name; false when there is no such device.
+  bool Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
   // Takes the default audio renderer's stages unless a device is held, and
-  // reads the format the held renderer was connected with. 1 when the
-  // graph has no default audio renderer.
-  int32_t CompleteGraph(platform::Graph *graph) override;
+  // reads the format the held renderer was connected with. False when
+  // the graph has no default audio renderer.
+  bool CompleteGraph(platform::Graph *graph) override;
   uint32_t ReadData(void *, uint32_t) override { return 0; }
 
  private:

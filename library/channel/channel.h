@@ -50,17 +50,17 @@ class Channel {
   Status StopGraph();
   double GetLength(int32_t mode);
   double GetPosition(int32_t mode);
-  uint32_t SetPositionIn(int64_t position, int32_t mode);
-  uint32_t AddFile(const std::string &name);
+  bool SetPositionIn(int64_t position, int32_t mode);
+  bool AddFile(const std::string &name);
   void HandleGraphEvents();
 
   // --- extra video windows (video_windows.cpp) ---
   // The id of the new extra window showing the video in `window`, 0 when
   // none could be added.
   uint32_t AddWindow(ZelvoWindow window);
-  // 1 when the window was removed with its branch; 0 for id 0 or (error
-  // code 6) an unknown id.
-  uint32_t RemoveWindow(uint32_t id);
+  // True when the window was removed with its branch; false for id 0 or
+  // (error code 6) an unknown id.
+  bool RemoveWindow(uint32_t id);
   // The extra window with this id under the window lock, or null; id 0
   // records error code 6.
   CVideoRenderer *FindWindow(uint32_t id);

@@ -51,19 +51,19 @@ uint32_t Zelvo_ChannelSetPosition(ChannelHandle handle, double position, int32_t
   // Truncated toward zero to whole units; a value beyond the 64-bit range
   // (or not a number) cannot be a position.
   if (!(position > -9.2e18 && position < 9.2e18)) return 0;
-  return c->SetPositionIn(int64_t(position), mode);
+  return zelvo::ExportResult(c->SetPositionIn(int64_t(position), mode));
 }
 
 uint32_t Zelvo_ChannelSetPositionVB(ChannelHandle handle, int64_t position, int32_t mode) {
   auto c = zelvo::FindChannel(handle);
-  return c ? c->SetPositionIn(position, mode) : 0;
+  return zelvo::ExportResult(c && c->SetPositionIn(position, mode));
 }
 
 uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name, uint32_t flags) {
   auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   const auto text = zelvo::TextArgument(name, flags & ZELVO_UNICODE);
-  return text ? c->AddFile(*text) : 0;
+  return zelvo::ExportResult(text && c->AddFile(*text));
 }
 
 uint32_t Zelvo_ChannelCallBackSync(ChannelHandle handle, ZelvoSyncProc proc, uintptr_t user) {

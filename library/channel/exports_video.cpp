@@ -41,7 +41,7 @@ uint32_t Zelvo_ChannelAddWindow(ChannelHandle handle, ZelvoWindow window) {
 
 uint32_t Zelvo_ChannelRemoveWindow(ChannelHandle handle, uint32_t window_id) {
   auto c = zelvo::FindChannel(handle);
-  return c ? c->RemoveWindow(window_id) : 0;
+  return zelvo::ExportResult(c && c->RemoveWindow(window_id));
 }
 
 int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWindow window) {

@@ -91,28 +91,28 @@ double Channel::GetPosition(int32_t mode) {
   }
 }
 
-uint32_t Channel::SetPositionIn(int64_t t, int32_t mode) {
-  if (state == ZELVO_STATE_NONE) return 0;
+bool Channel::SetPositionIn(int64_t t, int32_t mode) {
+  if (state == ZELVO_STATE_NONE) return false;
   if (!graph || live) {
     StoreError(ZELVO_ERROR_POSITION);
-    return 0;
+    return false;
   }
   int64_t r;
   switch (mode) {
     // A position whose reference time does not fit in 64 bits is refused.
     case ZELVO_POS_SECONDS:
-      if (__builtin_mul_overflow(t, kUnitsPerSecond, &r)) return 0;
+      if (__builtin_mul_overflow(t, kUnitsPerSecond, &r)) return false;
       break;
     case ZELVO_POS_MILLISECONDS:
-      if (__builtin_mul_overflow(t, kUnitsPerMillisecond, &r)) return 0;
+      if (__builtin_mul_overflow(t, kUnitsPerMillisecond, &r)) return false;
       break;
     case ZELVO_POS_FRAMES: {
       if (!video_renderer || !video_renderer->IsReady() || video_renderer->frame_rate == 0.0) {
         StoreError(ZELVO_ERROR_POSITION);
-        return 0;
+        return false;
       }
       const double units = std::trunc(double(t) * 1000.0 / video_renderer->frame_rate * kUnitsPerMillisecond);
-      if (!(std::fabs(units) < 9.2e18)) return 0;
+      if (!(std::fabs(units) < 9.2e18)) return false;
       r = int64_t(units);
       break;
     }
@@ -121,16 +121,16 @@ uint32_t Channel::SetPositionIn(int64_t t, int32_t mode) {
   // A DVD jumps to the whole second within its current title.
   if (dvd) {
     const std::optional<uint32_t> hmsf = SecondsToHmsf(r / kUnitsPerSecond);
-    return hmsf && dvd->PlayAtTime(*hmsf) ? 1 : 0;
+    return hmsf && dvd->PlayAtTime(*hmsf);
   }
-  if (Failed(graph->SetCurrentPosition(r))) return 0;
+  if (Failed(graph->SetCurrentPosition(r))) return false;
   error_ended = false;
-  return 1;
+  return true;
 }
 
-uint32_t Channel::AddFile(const std::string &name) {
-  if (!graph) return 0;
-  return RenderAccepted(graph->RenderFile(name)) ? 1 : 0;
+bool Channel::AddFile(const std::string &name) {
+  if (!graph) return false;
+  return RenderAccepted(graph->RenderFile(name));
 }
 
 void Channel::Sync(uint32_t type, uint32_t data) {

@@ -167,8 +167,8 @@ CVideoRenderer *Channel::FindWindow(uint32_t id) {
   return nullptr;
 }
 
-uint32_t Channel::RemoveWindow(uint32_t id) {
-  if (id == 0 || !graph) return 0;
+bool Channel::RemoveWindow(uint32_t id) {
+  if (id == 0 || !graph) return false;
   const uint32_t previous = StopForChange();
   std::lock_guard lock(window_lock);
   for (CVideoRenderer **link = &extra_windows; *link; link = &(*link)->next) {
@@ -180,11 +180,11 @@ uint32_t Channel::RemoveWindow(uint32_t id) {
         RemoveWindowBranch(filter.get());
     window.reset();
     ReturnToState(previous);
-    return 1;
+    return true;
   }
   StoreError(ZELVO_ERROR_WINDOW);
   ReturnToState(previous);
-  return 0;
+  return false;
 }
 
 void Channel::RemoveWindowBranch(GstElement *renderer) {

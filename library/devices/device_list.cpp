@@ -16,10 +16,8 @@ const char *DeviceClasses(DeviceCategory category) {
 }
 
 std::string DeviceName(GstDevice *device) {
-  gchar *name = gst_device_get_display_name(device);
-  std::string text = name ? name : "";
-  g_free(name);
-  return text;
+  const platform::StringRef name = platform::StringRef::Adopt(gst_device_get_display_name(device));
+  return name ? name.get() : "";
 }
 
 std::optional<std::vector<DeviceRef>> ListDevices(DeviceCategory category) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "dvd/dvd_time.h"
+#include "platform/gst_ref.h"
 
 GST_DEBUG_CATEGORY_STATIC(zelvo_dvd_disc_debug);
 #define GST_CAT_DEFAULT zelvo_dvd_disc_debug
@@ -88,12 +89,10 @@ std::optional<std::string> DvdLocation(const std::optional<std::string> &path) {
   }
   if (path->empty()) return std::nullopt;
   if (g_file_test(path->c_str(), G_FILE_TEST_IS_REGULAR)) {
-    gchar *folder = g_path_get_dirname(path->c_str());
-    gchar *folder_name = g_path_get_basename(folder);
-    const bool in_video_ts = g_ascii_strcasecmp(folder_name, "VIDEO_TS") == 0;
-    std::string location = in_video_ts ? folder : *path;
-    g_free(folder_name);
-    g_free(folder);
+    const platform::StringRef folder = platform::StringRef::Adopt(g_path_get_dirname(path->c_str()));
+    const platform::StringRef folder_name = platform::StringRef::Adopt(g_path_get_basename(folder.get()));
+    const bool in_video_ts = g_ascii_strcasecmp(folder_name.get(), "VIDEO_TS") == 0;
+    std::string location = in_video_ts ? folder.get() : *path;
     return location;
   }
   return *path;

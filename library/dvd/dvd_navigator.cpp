@@ -23,15 +23,14 @@ GstFormat ChapterFormat() { return gst_format_get_by_nick("chapter"); }
 // Frames per second of the navigator's video; 25 (PAL) until known.
 uint32_t VideoRate(GstElement *filter) {
   uint32_t rate = 25;
-  GstPad *video = gst_element_get_static_pad(filter, "video");
-  if (GstCaps *caps = video ? gst_pad_get_current_caps(video) : nullptr) {
+  const platform::PadRef video = platform::PadRef::Adopt(gst_element_get_static_pad(filter, "video"));
+  if (const platform::CapsRef caps =
+          platform::CapsRef::Adopt(video ? gst_pad_get_current_caps(video.get()) : nullptr)) {
     gint num = 0, den = 0;
-    if (gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate", &num, &den) &&
+    if (gst_structure_get_fraction(gst_caps_get_structure(caps.get(), 0), "framerate", &num, &den) &&
         num > 0 && den > 0)
       rate = uint32_t((num + den - 1) / den);
-    gst_caps_unref(caps);
   }
-  if (video) gst_object_unref(video);
   return rate;
 }
 

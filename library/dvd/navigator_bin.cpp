@@ -166,9 +166,8 @@ platform::ElementRef MakeNavigatorBin(const std::string &location, NavigatorErro
   self->on_error = on_error;
   self->user = user;
   g_object_set(source.get(), "device", location.c_str(), nullptr);
-  GstCaps *raw_audio = gst_caps_new_empty_simple("audio/x-raw");
-  g_object_set(audio.get(), "caps", raw_audio, nullptr);
-  gst_caps_unref(raw_audio);
+  const platform::CapsRef raw_audio = platform::CapsRef::Adopt(gst_caps_new_empty_simple("audio/x-raw"));
+  g_object_set(audio.get(), "caps", raw_audio.get(), nullptr);
   gst_bin_add_many(GST_BIN(self), source.get(), spu.get(), audio.get(), nullptr);
   g_signal_connect(source.get(), "pad-added", G_CALLBACK(OnSourcePad), self);
 

@@ -119,11 +119,10 @@ bool SetSourceLocation(GstElement *filter, const std::string &location) {
   }
   if (!GST_IS_URI_HANDLER(filter) || gst_uri_handler_get_uri_type(GST_URI_HANDLER(filter)) != GST_URI_SRC)
     return false;
-  gchar *uri = gst_uri_is_valid(location.c_str()) ? g_strdup(location.c_str())
-                                                  : gst_filename_to_uri(location.c_str(), nullptr);
-  const bool loaded = uri && gst_uri_handler_set_uri(GST_URI_HANDLER(filter), uri, nullptr);
-  g_free(uri);
-  return loaded;
+  const StringRef uri = StringRef::Adopt(gst_uri_is_valid(location.c_str())
+                                             ? g_strdup(location.c_str())
+                                             : gst_filename_to_uri(location.c_str(), nullptr));
+  return uri && gst_uri_handler_set_uri(GST_URI_HANDLER(filter), uri.get(), nullptr);
 }
 
 Status Graph::RemoveFilter(GstElement *filter) {

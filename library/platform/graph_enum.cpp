@@ -152,11 +152,9 @@ std::vector<ElementRef> Graph::EnumFilters() const {
 }
 
 std::optional<std::string> FilterName(GstElement *filter) {
-  gchar *name = gst_object_get_name(GST_OBJECT(filter));
+  const StringRef name = StringRef::Adopt(gst_object_get_name(GST_OBJECT(filter)));
   if (!name) return std::nullopt;
-  std::string copy(name);
-  g_free(name);
-  return copy;
+  return std::string(name.get());
 }
 
 }  // namespace zelvo::platform

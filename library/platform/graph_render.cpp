@@ -60,19 +60,18 @@ bool IsRaw(GstCaps *caps) {
   return true;
 }
 
-GstCaps *PadCaps(GstPad *pad) {
+CapsRef PadCaps(GstPad *pad) {
   GstCaps *caps = gst_pad_get_current_caps(pad);
-  return caps ? caps : gst_pad_query_caps(pad, nullptr);
+  return CapsRef::Adopt(caps ? caps : gst_pad_query_caps(pad, nullptr));
 }
 
 // Whether an input pad takes raw streams of the media type at all.
 bool TakesRaw(GstPad *input, bool video) {
-  GstCaps *caps = gst_pad_query_caps(input, nullptr);
-  bool takes = gst_caps_is_any(caps);
-  for (guint i = 0; !takes && i < gst_caps_get_size(caps); ++i)
-    takes = gst_structure_has_name(gst_caps_get_structure(caps, i),
+  const CapsRef caps = CapsRef::Adopt(gst_pad_query_caps(input, nullptr));
+  bool takes = gst_caps_is_any(caps.get());
+  for (guint i = 0; !takes && i < gst_caps_get_size(caps.get()); ++i)
+    takes = gst_structure_has_name(gst_caps_get_structure(caps.get(), i),
                                    video ? "video/x-raw" : "audio/x-raw");
-  gst_caps_unref(caps);
   return takes;
 }
 
@@ -100,9 +99,8 @@ GList *ContainerDemuxers() {
     for (const GList *t = gst_element_factory_get_static_pad_templates(factory); t; t = t->next) {
       auto *templ = static_cast<GstStaticPadTemplate *>(t->data);
       if (templ->direction != GST_PAD_SINK) continue;
-      GstCaps *caps = gst_static_caps_get(&templ->static_caps);
-      takes_any = takes_any || gst_caps_is_any(caps);
-      gst_caps_unref(caps);
+      const CapsRef caps = CapsRef::Adopt(gst_static_caps_get(&templ->static_caps));
+      takes_any = takes_any || gst_caps_is_any(caps.get());
     }
     if (!takes_any) named = g_list_prepend(named, gst_object_ref(factory));
   }
@@ -123,10 +121,8 @@ bool IsElementary(GstCaps *caps) {
 // discarding sink, a tee) is no decoder and never captures a compressed
 // stream.
 bool TakesNamedFormats(GstPad *input) {
-  GstCaps *caps = gst_pad_query_caps(input, nullptr);
-  const bool named = caps && !gst_caps_is_any(caps);
-  if (caps) gst_caps_unref(caps);
-  return named;
+  const CapsRef caps = CapsRef::Adopt(gst_pad_query_caps(input, nullptr));
+  return caps && !gst_caps_is_any(caps.get());
 }
 
 // Whether any streaming thread of the bin (its elements' and their
@@ -166,10 +162,8 @@ bool AnyStreamingTask(GstBin *bin) {
 
 std::string FileUri(std::string_view path) {
   if (path.starts_with("file://")) return std::string(path);
-  gchar *uri = gst_filename_to_uri(std::string(path).c_str(), nullptr);
-  std::string result = uri ? uri : "";
-  g_free(uri);
-  return result;
+  const StringRef uri = StringRef::Adopt(gst_filename_to_uri(std::string(path).c_str(), nullptr));
+  return uri ? uri.get() : "";
 }
 
 }  // namespace
@@ -177,22 +171,15 @@ std::string FileUri(std::string_view path) {
 Status Graph::RenderFile(std::string_view path) {
   if (path.empty()) return E_INVALIDARG;
   const std::string uri = FileUri(path);
-  gchar *local = uri.empty() ? nullptr : g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+  const StringRef local =
+      StringRef::Adopt(uri.empty() ? nullptr : g_filename_from_uri(uri.c_str(), nullptr, nullptr));
   if (!local) return VFW_E_NOT_FOUND;
-  const bool is_file = g_file_test(local, G_FILE_TEST_IS_REGULAR);
-  if (!is_file) {
-    const bool exists = g_file_test(local, G_FILE_TEST_EXISTS);
-    g_free(local);
-    return exists ? VFW_E_UNSUPPORTED_STREAM : VFW_E_FILE_NOT_FOUND;
-  }
+  if (!g_file_test(local.get(), G_FILE_TEST_IS_REGULAR))
+    return g_file_test(local.get(), G_FILE_TEST_EXISTS) ? VFW_E_UNSUPPORTED_STREAM : VFW_E_FILE_NOT_FOUND;
   GstElement *source = gst_element_factory_make("filesrc", nullptr);
-  if (!source) {
-    g_free(local);
-    return E_FAIL;
-  }
-  g_object_set(source, "location", local, nullptr);
-  const std::string file(local);
-  g_free(local);
+  if (!source) return E_FAIL;
+  g_object_set(source, "location", local.get(), nullptr);
+  const std::string file(local.get());
 
   // The source filter is known by the name of the file it reads.
   if (Failed(AddFilter(source, path))) return E_FAIL;
@@ -289,10 +276,9 @@ void Graph::TrackAdded(GstElement *element) {
 }
 
 void Graph::RenderPad(GstPad *output) {
-  GstCaps *caps = PadCaps(output);
-  const bool raw = IsRaw(caps);
-  const Media media = MediaOf(caps);
-  gst_caps_unref(caps);
+  const CapsRef caps = PadCaps(output);
+  const bool raw = IsRaw(caps.get());
+  const Media media = MediaOf(caps.get());
   if (raw) {
     RenderRaw(output, media == Media::Video);
     return;
@@ -300,9 +286,8 @@ void Graph::RenderPad(GstPad *output) {
 
   // A filter of the graph that takes this compressed stream as it is (a
   // decoder of the library's) gets it before any decoder of the platform.
-  if (GstCaps *current = gst_pad_get_current_caps(output)) {
-    GstPad *input = FindInputAccepting(output, current);
-    gst_caps_unref(current);
+  if (const CapsRef current = CapsRef::Adopt(gst_pad_get_current_caps(output))) {
+    GstPad *input = FindInputAccepting(output, current.get());
     if (input) {
       const bool linked = gst_pad_link(output, input) == GST_PAD_LINK_OK;
       GstElement *target = PadOwner(input);
@@ -451,9 +436,7 @@ void Graph::RenderOnward(GstElement *filter) {
     if (!gst_pad_is_linked(GST_PAD(l->data))) outputs.push_back(PadRef::Share(GST_PAD(l->data)));
   GST_OBJECT_UNLOCK(filter);
   for (PadRef &pad : outputs) {
-    GstCaps *caps = PadCaps(pad.get());
-    const Media media = MediaOf(caps);
-    gst_caps_unref(caps);
+    const Media media = MediaOf(PadCaps(pad.get()).get());
     if (media != Media::Other) RenderRaw(pad.get(), media == Media::Video);
   }
   Unlock(filter);
@@ -499,10 +482,9 @@ Status Graph::Connect(GstPad *output, GstPad *input) {
   if (GST_PAD_DIRECTION(output) != GST_PAD_SRC || GST_PAD_DIRECTION(input) != GST_PAD_SINK)
     return E_INVALIDARG;
   if (gst_pad_is_linked(output) || gst_pad_is_linked(input)) return VFW_E_ALREADY_CONNECTED;
-  GstCaps *caps = PadCaps(output);
-  const Media media = MediaOf(caps);
-  const bool raw = IsRaw(caps);
-  gst_caps_unref(caps);
+  const CapsRef caps = PadCaps(output);
+  const Media media = MediaOf(caps.get());
+  const bool raw = IsRaw(caps.get());
   if (!raw || media == Media::Other) {
     if (gst_pad_link(output, input) != GST_PAD_LINK_OK) return VFW_E_CANNOT_CONNECT;
   } else if (Status status = LinkWithConverters(output, input, media == Media::Video); Failed(status)) {
@@ -518,17 +500,14 @@ Status Graph::LinkWithConverters(GstPad *output, GstPad *input, bool video) {
   // it. An output with no format yet (a tee's new branch) goes straight in
   // when the input takes everything the output may carry; otherwise
   // converters go in between.
-  GstCaps *caps = gst_pad_get_current_caps(output);
+  const CapsRef caps = CapsRef::Adopt(gst_pad_get_current_caps(output));
   bool direct;
   if (caps) {
-    direct = gst_pad_query_accept_caps(input, caps);
-    gst_caps_unref(caps);
+    direct = gst_pad_query_accept_caps(input, caps.get());
   } else {
-    GstCaps *offered = gst_pad_query_caps(output, nullptr);
-    GstCaps *taken = gst_pad_query_caps(input, nullptr);
-    direct = !gst_caps_is_any(offered) && gst_caps_is_subset(offered, taken);
-    gst_caps_unref(offered);
-    gst_caps_unref(taken);
+    const CapsRef offered = CapsRef::Adopt(gst_pad_query_caps(output, nullptr));
+    const CapsRef taken = CapsRef::Adopt(gst_pad_query_caps(input, nullptr));
+    direct = !gst_caps_is_any(offered.get()) && gst_caps_is_subset(offered.get(), taken.get());
   }
   if (direct && LinkPads(output, input)) {
     Unlock(PadOwner(input));

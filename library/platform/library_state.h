@@ -25,6 +25,9 @@ LibraryState &Library();
 
 inline void StoreError(uint32_t code) { Library().last_error = code; }
 inline bool IsInitialised() { return Library().initialised != 0; }
+// What an export returns for a step inside the library: 1 when it
+// succeeded, 0 when it failed.
+inline uint32_t ExportResult(bool succeeded) { return succeeded ? 1 : 0; }
 
 // Option values as they are stored (clamped); unknown options are ignored.
 void SetConfigValue(uint32_t option, uint32_t value);

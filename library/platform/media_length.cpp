@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/gst_ref.h"
+
 namespace zelvo::platform {
 
 namespace {
@@ -107,12 +109,10 @@ std::optional<int64_t> MeasureLength(const std::string &path, int cap_ms) {
 
   bool ended = false;
   if (gst_element_set_state(measure.pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-    GstBus *bus = gst_element_get_bus(measure.pipeline);
-    GstMessage *message = gst_bus_timed_pop_filtered(
-        bus, GstClockTime(cap_ms) * GST_MSECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    ended = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message) gst_message_unref(message);
-    gst_object_unref(bus);
+    const GstRef<GstBus> bus = GstRef<GstBus>::Adopt(gst_element_get_bus(measure.pipeline));
+    const MessageRef message = MessageRef::Adopt(gst_bus_timed_pop_filtered(
+        bus.get(), GstClockTime(cap_ms) * GST_MSECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+    ended = message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS;
   }
   gst_element_set_state(measure.pipeline, GST_STATE_NULL);
   g_signal_handlers_disconnect_by_data(parser, &measure);
