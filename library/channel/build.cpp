@@ -24,7 +24,7 @@ bool Channel::BuildFile(const std::string &name) {
 
 bool Channel::BuildOwnRenderer(const std::string &name, const OwnRendererCallbacks *callbacks,
                                uintptr_t user) {
-  Library().renderer_kind = 7;
+  Library().renderer_kind = ZELVO_RENDERER_CALLBACK;
   if (Failed(SetupGraph())) return false;
   if (auto *own = dynamic_cast<COwnVideo *>(video_renderer.get())) own->SetCallbacks(callbacks, user);
   const Status rendered = graph->RenderFile(name);

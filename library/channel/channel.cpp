@@ -80,10 +80,10 @@ bool Channel::ChooseVideoRenderer() {
     if (Succeeded(video_renderer->Create(graph.get(), owner_window, nullptr, RendererFilterName(kind))))
       return true;
     video_renderer.reset();
-    if (kind < 2) return false;
+    if (kind < ZELVO_RENDERER_VMR9_WINDOWED) return false;
     // This renderer cannot work on this system: every later channel uses
     // the software window-mode renderer.
-    Library().renderer_kind = 1;
+    Library().renderer_kind = ZELVO_RENDERER_VMR7_WINDOWED;
   }
 }
 
@@ -110,10 +110,8 @@ void Channel::FinishGraph(int last_step) {
     video_renderer->CompleteGraph(graph.get());
     platform::Rect client;
     const bool has_client = owner_window && platform::GetClientRect(owner_window, &client);
-    const int32_t rect[4] = {client.left, client.top, client.width(), client.height()};
-    // Window-mode renderers take (left, top, width, height); the others take
-    // (left, top, right, bottom), which is the same for a client rectangle.
-    video_renderer->SetWindow(owner_window, has_client ? rect : nullptr);
+    const WindowPlacement placement{client.left, client.top, client.width(), client.height()};
+    video_renderer->SetWindow(owner_window, has_client ? &placement : nullptr);
   }
   if (audio_output) audio_output->CompleteGraph(graph.get());
   RemoveLibraryFilter(&audio_effects, kAudioEffectsName);

@@ -52,10 +52,8 @@ int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWi
   // A window that does not exist has no client area to fill.
   zelvo::platform::Rect client;
   if (!zelvo::platform::GetClientRect(window, &client)) return zelvo::E_INVALIDARG;
-  // (0, 0, width, height) reads the same as (left, top, width, height) and
-  // as (left, top, right, bottom).
-  const int32_t rect[4] = {0, 0, client.width(), client.height()};
-  return renderer->SetWindow(window, rect);
+  const zelvo::WindowPlacement placement{0, 0, client.width(), client.height()};
+  return renderer->SetWindow(window, &placement);
 }
 
 int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int32_t left,
@@ -64,8 +62,8 @@ int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int3
   if (!c) return 0;
   CVideoRenderer *renderer = Renderer(c, window_id);
   if (!renderer) return window_id == ZELVO_MAIN_WINDOW ? kNoRenderer : 0;
-  const int32_t rect[4] = {left, top, right, bottom};
-  return renderer->SetWindow(0, rect);
+  const zelvo::WindowPlacement placement{left, top, right, bottom};
+  return renderer->SetWindow(0, &placement);
 }
 
 void Zelvo_ChannelSetFullscreen(ChannelHandle handle, uint32_t on) {

@@ -131,7 +131,7 @@ uint32_t Channel::AddWindow(ZelvoWindow window) {
     std::lock_guard lock(window_lock);
     // The callback renderer has no class for extra windows.
     const uint32_t kind = Library().renderer_kind;
-    std::unique_ptr<CVideoRenderer> renderer = kind < 7 ? MakeVideoRenderer(kind) : nullptr;
+    std::unique_ptr<CVideoRenderer> renderer = kind != ZELVO_RENDERER_CALLBACK ? MakeVideoRenderer(kind) : nullptr;
     platform::PadRef tee_output, branch_output;
     platform::ElementRef queue;
     char name[64];
@@ -143,8 +143,8 @@ uint32_t Channel::AddWindow(ZelvoWindow window) {
       // A renderer nothing could be connected to shows nothing; its queue
       // has no use either.
       if (!renderer->IsReady()) graph->RemoveFilter(queue.get());
-      const int32_t rect[4] = {0, 0, client.width(), client.height()};
-      renderer->SetWindow(window, rect);
+      const WindowPlacement placement{0, 0, client.width(), client.height()};
+      renderer->SetWindow(window, &placement);
       id = renderer->window_id = int32_t(next_window_id++);
       renderer->next = extra_windows;
       extra_windows = renderer.release();

@@ -54,7 +54,7 @@ uint32_t Zelvo_Free(void) {
   return 1;
 }
 
-uint32_t Zelvo_GetVersion(void) { return 0x00010202; }
+uint32_t Zelvo_GetVersion(void) { return ZELVO_VERSION; }
 
 uint32_t Zelvo_ErrorGetCode(void) { return Library().last_error; }
 

@@ -32,6 +32,8 @@ void RegisterLibraryClasses() {
   RegisterFactoryClass(kTimeMachineClassId, kTimeMachineFactory);
   RegisterFactoryClass(kAudioDecoderClassId, kAudioDecoderFactory);
   RegisterFactoryClass(kVideoProcessorClassId, kVideoProcessorFactory);
+  for (const RendererKind &kind : RendererKinds())
+    if (kind.class_id) RegisterFactoryClass(kind.class_id, kind.factory);
   InstallDefaultAudioOutput();
   g_once_init_leave(&once, 1);
 }

@@ -11,7 +11,9 @@ void SetConfigValue(uint32_t option, uint32_t value) {
   LibraryState &s = Library();
   switch (option) {
     case ZELVO_CONFIG_VIDEO_RENDERER:
-      s.renderer_kind = value == 0 ? 1 : value > 6 ? 2 : value;
+      s.renderer_kind = value == 0                      ? ZELVO_RENDERER_VMR7_WINDOWED
+                        : value > ZELVO_RENDERER_NULL ? ZELVO_RENDERER_VMR9_WINDOWED
+                                                      : value;
       break;
     case ZELVO_CONFIG_OWNER_WINDOW:
       s.default_owner = value;

@@ -15,9 +15,9 @@ struct LibraryState {
   std::atomic<uint32_t> initialised = 0;
   std::atomic<uint32_t> last_error = ZELVO_OK;
   std::atomic<ZelvoWindow> default_owner = 0;
-  std::atomic<uint32_t> renderer_kind = 1;
+  std::atomic<uint32_t> renderer_kind = ZELVO_RENDERER_VMR7_WINDOWED;
   std::atomic<uint32_t> vmr_streams = 1;
-  std::atomic<uint32_t> audio_device = 5171;
+  std::atomic<uint32_t> audio_device = ZELVO_AUDIO_DEFAULT_DEVICE;
   std::atomic<uint32_t> float_dsp = 0;
 };
 

@@ -25,7 +25,7 @@ class RendererBase : public CVideoRenderer {
   Status Create(platform::Graph *graph, uintptr_t window, GstPad *upstream,
                 const char *name) final;
   Status CompleteGraph(platform::Graph *graph) override;
-  Status SetWindow(uintptr_t window, const int32_t *rect) override { return 0; }
+  Status SetWindow(uintptr_t window, const WindowPlacement *placement) override { return 0; }
   Status Repaint(uintptr_t window, uintptr_t device_context) override { return 0; }
   // Alpha, overlay bitmap, output rectangle, current image and colours:
   // the answers of a renderer without a mixer (OutputRenderer has one).

@@ -6,32 +6,47 @@
 #include "video/own_video_sink.h"
 #include "video/window_mode.h"
 #include "video/windowless.h"
+#include "zelvo.h"
 
 namespace zelvo {
 
+namespace {
+
+template <class Kind>
+std::unique_ptr<CVideoRenderer> Make() {
+  return std::make_unique<Kind>();
+}
+
+constexpr RendererKind kRendererKinds[] = {
+    {ZELVO_RENDERER_VMR7_WINDOWED, "VMR7 Window Mode", nullptr, nullptr, &Make<VMR7WindowMode>},
+    {ZELVO_RENDERER_VMR9_WINDOWED, "VMR9 Window Mode", nullptr, nullptr, &Make<VMR9WindowMode>},
+    {ZELVO_RENDERER_VMR7_WINDOWLESS, "VMR7 Windowless", nullptr, nullptr, &Make<VMR7Windowless>},
+    {ZELVO_RENDERER_VMR9_WINDOWLESS, "VMR9 Windowless", nullptr, nullptr, &Make<VMR9Windowless>},
+    {ZELVO_RENDERER_EVR, "EVR", nullptr, nullptr, &Make<CEVR>},
+    {ZELVO_RENDERER_NULL, "NULL Video Renderer", kNullVideoRendererFactory, kNullVideoRendererClassId,
+     &Make<CNullVideo>},
+    {ZELVO_RENDERER_CALLBACK, "Video Renderer", kOwnVideoRendererFactory, kOwnVideoRendererClassId,
+     &Make<COwnVideo>},
+};
+
+const RendererKind *FindKind(uint32_t kind) {
+  for (const RendererKind &entry : kRendererKinds)
+    if (entry.kind == kind) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const RendererKind> RendererKinds() { return kRendererKinds; }
+
 std::unique_ptr<CVideoRenderer> MakeVideoRenderer(uint32_t kind) {
-  switch (kind) {
-    case 1: return std::make_unique<VMR7WindowMode>();
-    case 2: return std::make_unique<VMR9WindowMode>();
-    case 3: return std::make_unique<VMR7Windowless>();
-    case 4: return std::make_unique<VMR9Windowless>();
-    case 5: return std::make_unique<CEVR>();
-    case 6: return std::make_unique<CNullVideo>();
-    case 7: return std::make_unique<COwnVideo>();
-    default: return nullptr;
-  }
+  const RendererKind *entry = FindKind(kind);
+  return entry ? entry->make() : nullptr;
 }
 
 const char *RendererFilterName(uint32_t kind) {
-  switch (kind) {
-    case 1: return "VMR7 Window Mode";
-    case 2: return "VMR9 Window Mode";
-    case 3: return "VMR7 Windowless";
-    case 4: return "VMR9 Windowless";
-    case 5: return "EVR";
-    case 6: return "NULL Video Renderer";
-    default: return "Video Renderer";
-  }
+  const RendererKind *entry = FindKind(kind);
+  return (entry ? entry : FindKind(ZELVO_RENDERER_CALLBACK))->graph_name;
 }
 
 void RegisterVideoElements() {

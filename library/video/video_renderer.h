@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/graph.h"
 #include "platform/status.h"
@@ -17,6 +18,21 @@ struct ColorRange;
 struct ColorValues;
 
 namespace zelvo {
+
+// Where the video goes in its window, as a caller gives it: four numbers
+// that window-mode kinds read as a position and a size and the other kinds
+// as two corners. A client rectangle (0, 0, width, height) reads the same
+// either way.
+struct WindowPlacement {
+  int32_t left = 0, top = 0;
+  int32_t right_or_width = 0, bottom_or_height = 0;
+  // (left, top, width, height): what window-mode kinds read.
+  platform::Rect AsPositionAndSize() const {
+    return {left, top, left + right_or_width, top + bottom_or_height};
+  }
+  // (left, top, right, bottom): what the other kinds read.
+  platform::Rect AsCorners() const { return {left, top, right_or_width, bottom_or_height}; }
+};
 
 class CVideoRenderer {
  public:
@@ -32,10 +48,9 @@ class CVideoRenderer {
   // After rendering: drops an unconnected filter, reads the native size and
   // frame rate.
   virtual Status CompleteGraph(platform::Graph *graph) = 0;
-  // `rect` holds four values (left, top, width, height) for window-mode
-  // kinds, (left, top, right, bottom) for the others; null means the
-  // window's client rectangle.
-  virtual Status SetWindow(uintptr_t window, const int32_t *rect) = 0;
+  // Places the video in `window` (0: the current one); a null placement
+  // means the window's client rectangle.
+  virtual Status SetWindow(uintptr_t window, const WindowPlacement *placement) = 0;
   virtual Status Repaint(uintptr_t window, uintptr_t device_context) = 0;
   virtual Status SetAlpha(uint32_t stream, float alpha) = 0;
   virtual float GetAlpha(uint32_t stream) = 0;
@@ -62,10 +77,23 @@ class CVideoRenderer {
   double frame_rate = 0.0;
 };
 
-// The renderer class of a renderer kind 1..7; null for any other kind.
+// One renderer kind: its ZELVO_RENDERER_* constant, the graph name of its
+// filter, and for the kinds whose filter is an element of the library's own
+// the element's factory and class id (null for the platform's renderers).
+struct RendererKind {
+  uint32_t kind;
+  const char *graph_name;
+  const char *factory;
+  const char *class_id;
+  std::unique_ptr<CVideoRenderer> (*make)();
+};
+// Every renderer kind, ZELVO_RENDERER_VMR7_WINDOWED to ZELVO_RENDERER_CALLBACK.
+std::span<const RendererKind> RendererKinds();
+
+// The renderer class of a renderer kind; null for an unknown kind.
 std::unique_ptr<CVideoRenderer> MakeVideoRenderer(uint32_t kind);
-// The graph name of a renderer kind ("VMR7 Window Mode" ...); kinds outside
-// 1..6 give "Video Renderer".
+// The graph name of a renderer kind ("VMR7 Window Mode" ...); an unknown
+// kind gives the callback renderer's, "Video Renderer".
 const char *RendererFilterName(uint32_t kind);
 
 // Registers the library's own video sink elements (the null renderer and

@@ -14,7 +14,7 @@ class WindowModeRenderer : public OutputRenderer {
   int32_t CanFullscreen() const override { return 1; }
   Status SetFullscreen(int32_t on) override;
   // `rect` is (left, top, width, height) of the child window.
-  Status SetWindow(uintptr_t window, const int32_t *rect) override;
+  Status SetWindow(uintptr_t window, const WindowPlacement *placement) override;
 
  protected:
   WindowModeRenderer(VideoOutput::Engine engine, bool colors)

@@ -14,15 +14,15 @@ Status WindowlessRenderer::MakeFilter(uintptr_t window, platform::ElementRef *fi
   return S_OK;
 }
 
-Status WindowlessRenderer::SetWindow(uintptr_t window, const int32_t *rect) {
+Status WindowlessRenderer::SetWindow(uintptr_t window, const WindowPlacement *placement) {
   if (!output_) return dropped_status_;
   if (window) {
     output_->SetWindow(window);
     this->window = window;
   }
   platform::Rect area;
-  if (rect) {
-    area = platform::Rect{rect[0], rect[1], rect[2], rect[3]};
+  if (placement) {
+    area = placement->AsCorners();
   } else if (!platform::GetClientRect(window ? window : this->window, &area)) {
     return E_INVALIDARG;
   }

@@ -17,7 +17,7 @@ namespace zelvo {
 class WindowlessRenderer : public OutputRenderer {
  public:
   // `rect` is the destination rectangle (left, top, right, bottom).
-  Status SetWindow(uintptr_t window, const int32_t *rect) override;
+  Status SetWindow(uintptr_t window, const WindowPlacement *placement) override;
   Status Repaint(uintptr_t window, uintptr_t device_context) override;
   // Nothing depends on the display mode here; 1 once dropped.
   Status SetFullscreen(int32_t on) override { return 1; }

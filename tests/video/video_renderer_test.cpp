@@ -69,8 +69,8 @@ class RendererTest : public ::testing::Test {
   }
 
   Status Place(int32_t a, int32_t b, int32_t c, int32_t d) {
-    const int32_t rect[4] = {a, b, c, d};
-    return renderer_->SetWindow(0, rect);
+    const WindowPlacement placement{a, b, c, d};
+    return renderer_->SetWindow(0, &placement);
   }
 
   // Waits until the screen shows every probe's colour; reports the last
