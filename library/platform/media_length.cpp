@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/gst_ref.h"
+#include "platform/graph.h"
 
 namespace zelvo::platform {
 
@@ -94,18 +94,14 @@ bool HasMovieFragments(const std::string &path) {
 }
 
 std::optional<int64_t> MeasureLength(const std::string &path, int cap_ms) {
-  GstElement *source = gst_element_factory_make("filesrc", nullptr);
-  GstElement *parser = gst_element_factory_make("parsebin", nullptr);
-  if (!source || !parser) {
-    if (source) gst_object_unref(gst_object_ref_sink(source));
-    if (parser) gst_object_unref(gst_object_ref_sink(parser));
-    return std::nullopt;
-  }
+  const ElementRef source = Graph::Make("filesrc");
+  const ElementRef parser = Graph::Make("parsebin");
+  if (!source || !parser) return std::nullopt;
   Measure measure{gst_pipeline_new(nullptr), {}};
-  g_object_set(source, "location", path.c_str(), nullptr);
-  gst_bin_add_many(GST_BIN(measure.pipeline), source, parser, nullptr);
-  gst_element_link(source, parser);
-  g_signal_connect(parser, "pad-added", G_CALLBACK(OnPadAdded), &measure);
+  g_object_set(source.get(), "location", path.c_str(), nullptr);
+  gst_bin_add_many(GST_BIN(measure.pipeline), source.get(), parser.get(), nullptr);
+  gst_element_link(source.get(), parser.get());
+  g_signal_connect(parser.get(), "pad-added", G_CALLBACK(OnPadAdded), &measure);
 
   bool ended = false;
   if (gst_element_set_state(measure.pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
@@ -115,7 +111,7 @@ std::optional<int64_t> MeasureLength(const std::string &path, int cap_ms) {
     ended = message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS;
   }
   gst_element_set_state(measure.pipeline, GST_STATE_NULL);
-  g_signal_handlers_disconnect_by_data(parser, &measure);
+  g_signal_handlers_disconnect_by_data(parser.get(), &measure);
   gst_object_unref(measure.pipeline);
 
   const Span &span = measure.span;
