@@ -9,8 +9,6 @@
 
 namespace zelvo {
 
-class Channel;
-
 class CAudioRenderer {
  public:
   virtual ~CAudioRenderer() = default;
@@ -25,7 +23,7 @@ class CAudioRenderer {
   virtual int32_t GetBalance() const { return balance; }
   // Called once while the graph is set up, before rendering, with the
   // configured device number; false when the output cannot be attached.
-  virtual bool Attach(Channel *channel, platform::Graph *graph, uint32_t device) = 0;
+  virtual bool Attach(platform::Graph *graph, uint32_t device) = 0;
   // Called after rendering; false when the graph has no audio output.
   virtual bool CompleteGraph(platform::Graph *graph) = 0;
   // Decoded bytes for decode channels; 0 for the others.

@@ -16,7 +16,7 @@ bool CDecodeRenderer::SetBalance(int32_t) {
   return false;
 }
 
-bool CDecodeRenderer::Attach(Channel *, platform::Graph *graph, uint32_t) {
+bool CDecodeRenderer::Attach(platform::Graph *graph, uint32_t) {
   RegisterDecodeSink();
   platform::ElementRef element = platform::Graph::Make(kDecodeSinkFactory);
   if (!element || Failed(graph->AddFilter(element, kDecodeRendererName))) return false;

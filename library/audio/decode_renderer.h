@@ -21,7 +21,7 @@ class CDecodeRenderer : public CAudioRenderer {
   bool SetBalance(int32_t balance) override;
   // Adds the decode renderer to the graph; false when it cannot be made or
   // added (a decode channel cannot work without it).
-  bool Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
+  bool Attach(platform::Graph *graph, uint32_t device) override;
   // Reads the renderer's connected format and puts the pipeline on the
   // renderer's clock; a renderer whose input stayed unconnected is let go
   // (the pipeline keeps the system clock) and the result is false.

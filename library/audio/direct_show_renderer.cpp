@@ -34,7 +34,7 @@ GstElement *Stage(const platform::ElementRef &renderer, const char *name) {
 
 }  // namespace
 
-bool CDirectShowRenderer::Attach(Channel *, platform::Graph *graph, uint32_t device) {
+bool CDirectShowRenderer::Attach(platform::Graph *graph, uint32_t device) {
   if (device == ZELVO_AUDIO_DEFAULT_DEVICE) return true;
   const DeviceRef chosen = FindDevice(DeviceCategory::AudioRenderer, device);
   if (!chosen) return false;

@@ -16,7 +16,7 @@ class CDirectShowRenderer : public CAudioRenderer {
   // A device number other than ZELVO_AUDIO_DEFAULT_DEVICE adds that audio
   // renderer (1-based, in the order of the audio renderer device list)
   // under its display name; false when there is no such device.
-  bool Attach(Channel *channel, platform::Graph *graph, uint32_t device) override;
+  bool Attach(platform::Graph *graph, uint32_t device) override;
   // Takes the default audio renderer's stages unless a device is held, and
   // reads the format the held renderer was connected with. False when
   // the graph has no default audio renderer.

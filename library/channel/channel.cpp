@@ -61,7 +61,7 @@ Status Channel::SetupGraph() {
     audio_output = std::make_unique<CDirectShowRenderer>();
   // A decode channel without its renderer would play aloud what the caller
   // expects to pull: it is not built.
-  if (!audio_output->Attach(this, graph.get(), Library().audio_device) && (flags & ZELVO_DECODE))
+  if (!audio_output->Attach(graph.get(), Library().audio_device) && (flags & ZELVO_DECODE))
     return E_FAIL;
 
   if (!(flags & ZELVO_NO_AUDIO_EFFECTS)) {
