@@ -59,6 +59,25 @@ struct Collector {
   }
 };
 
+// A sample callback registered for as long as the scope it is declared in:
+// a stopped channel still prerolls and may call it again, so it is removed
+// before the state it writes to (declared before it) goes away.
+class ScopedDsp {
+ public:
+  ScopedDsp(ChannelHandle h, ZelvoDspProc proc, uintptr_t user) : h_(h), id_(Zelvo_ChannelSetDSP(h, proc, user)) {}
+  ScopedDsp(ChannelHandle h, Collector *collector) : ScopedDsp(h, Collector::Proc, uintptr_t(collector)) {}
+  ~ScopedDsp() {
+    if (id_) Zelvo_ChannelRemoveDSP(h_, id_);
+  }
+  ScopedDsp(const ScopedDsp &) = delete;
+  ScopedDsp &operator=(const ScopedDsp &) = delete;
+  uint32_t id() const { return id_; }
+
+ private:
+  ChannelHandle h_;
+  uint32_t id_;
+};
+
 // The element's view of each processed buffer: its running time and size.
 struct Timeline : zelvo::SampleObserver {
   std::mutex lock;
@@ -118,7 +137,8 @@ TEST_F(EffectsChannel, EchoComesBackAfterEachSidesDelay) {
   const ZelvoFxEcho params{50, 0, 200, 300, 0};
   EXPECT_EQ(Zelvo_SetFXParameters(h, echo, &params), 1u);
   Collector collector;
-  ASSERT_EQ(Zelvo_ChannelSetDSP(h, Collector::Proc, uintptr_t(&collector)), 324187u);
+  const ScopedDsp collecting(h, &collector);
+  ASSERT_EQ(collecting.id(), 324187u);
   ASSERT_TRUE(PlayUntil(h, collector, size_t(3.8 * kRate)));
   Zelvo_ChannelStop(h);
   std::lock_guard<std::mutex> hold(collector.lock);
@@ -161,7 +181,8 @@ TEST_F(EffectsChannel, EffectsChangeKnownSignalsAsTheirParametersSay) {
     ASSERT_NE(fx, 0u) << k.name;
     Zelvo_SetFXParameters(h, fx, k.record.data());
     Collector collector;
-    ASSERT_NE(Zelvo_ChannelSetDSP(h, Collector::Proc, uintptr_t(&collector)), 0u);
+    const ScopedDsp collecting(h, &collector);
+    ASSERT_NE(collecting.id(), 0u);
     ASSERT_TRUE(PlayUntil(h, collector, size_t(2.0 * kRate))) << k.name;
     Zelvo_ChannelStop(h);
     std::lock_guard<std::mutex> hold(collector.lock);
@@ -181,7 +202,8 @@ TEST_F(EffectsChannel, ReverbTailFollowsTheReverbTimeAndVanishesAtTheMixFloor) {
     const ZelvoFxWavesReverb params{0, mix, 1000, 0.5f};
     Zelvo_SetFXParameters(h, fx, &params);
     Collector collector;
-    ASSERT_NE(Zelvo_ChannelSetDSP(h, Collector::Proc, uintptr_t(&collector)), 0u);
+    const ScopedDsp collecting(h, &collector);
+    ASSERT_NE(collecting.id(), 0u);
     ASSERT_TRUE(PlayUntil(h, collector, size_t(3.9 * kRate)));
     Zelvo_ChannelStop(h);
     std::lock_guard<std::mutex> hold(collector.lock);
@@ -217,7 +239,8 @@ TEST_F(EffectsChannel, ChorusAndFlangerAreTransparentAtWetDryZero) {
       Zelvo_SetFXParameters(h, fx, &r);
       Collector collector;
       collector.is_float = false;
-      ASSERT_NE(Zelvo_ChannelSetDSP(h, Collector::Proc, uintptr_t(&collector)), 0u);
+      const ScopedDsp collecting(h, &collector);
+      ASSERT_NE(collecting.id(), 0u);
       ASSERT_TRUE(PlayUntil(h, collector, size_t(1.0 * kRate)));
       Zelvo_ChannelStop(h);
       std::lock_guard<std::mutex> hold(collector.lock);
@@ -259,7 +282,8 @@ TEST_F(EffectsChannel, TempoAndPitchThroughThePipeline) {
     zelvo::TimeMachineSetObserver(EffectsElement(h), timeline);
     Collector collector;
     collector.is_float = false;
-    ASSERT_NE(Zelvo_ChannelSetDSP(h, Collector::Proc, uintptr_t(&collector)), 0u);
+    const ScopedDsp collecting(h, &collector);
+    ASSERT_NE(collecting.id(), 0u);
     ASSERT_TRUE(zelvo::test::RunMainContextUntil(
         [&] {
           if (Zelvo_ChannelGetState(h) != ZELVO_STATE_PLAYING) Zelvo_ChannelPlay(h);
@@ -299,9 +323,9 @@ TEST_F(EffectsChannel, FloatCallbacksOnSixteenBitStereo) {
   struct Check {
     std::atomic<int> calls{0}, bad{0};
   } check;
-  ASSERT_NE(Zelvo_ChannelSetDSP(
-                h,
-                [](uint32_t, uint32_t, void *buffer, uint32_t length, uintptr_t user) {
+  const ScopedDsp checking(
+      h,
+      [](uint32_t, uint32_t, void *buffer, uint32_t length, uintptr_t user) {
                   auto *c = reinterpret_cast<Check *>(user);
                   auto *p = static_cast<float *>(buffer);
                   if (length % 8 != 0) ++c->bad;
@@ -310,13 +334,14 @@ TEST_F(EffectsChannel, FloatCallbacksOnSixteenBitStereo) {
                     p[i] *= 0.5f;
                   }
                   ++c->calls;
-                },
-                uintptr_t(&check)),
-            0u);
+      },
+      uintptr_t(&check));
+  ASSERT_NE(checking.id(), 0u);
   Zelvo_SetConfig(ZELVO_CONFIG_FLOAT_DSP, 0);  // the chain keeps the mode it was made with
   Collector collector;
   collector.is_float = true;
-  ASSERT_NE(Zelvo_ChannelSetDSP(h, Collector::Proc, uintptr_t(&collector)), 0u);
+  const ScopedDsp collecting(h, &collector);
+  ASSERT_NE(collecting.id(), 0u);
   ASSERT_TRUE(PlayUntil(h, collector, size_t(1.0 * kRate)));
   Zelvo_ChannelStop(h);
   zelvo::TimeMachineSetObserver(EffectsElement(h), nullptr);
