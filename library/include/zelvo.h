@@ -264,7 +264,7 @@ ZELVO_API uint32_t Zelvo_ErrorGetCode(void);
 /* Video renderer kind of new channels, default 1. Setting 0 stores 1, any
  * value above 6 stores 2. The library itself changes it: to 7 when an
  * own-renderer channel is created, to 1 when a renderer of kind 2 or more
- * cannot be created (e.g. no OpenGL). */
+ * cannot be created (e.g. OpenGL demanded by ZELVO_OPENGL=1 and missing). */
 #define ZELVO_CONFIG_VIDEO_RENDERER 0x1000u
 /* Default owner window (set by Zelvo_Init too); passed and read as 32 bits. */
 #define ZELVO_CONFIG_OWNER_WINDOW   0x1001u
@@ -282,12 +282,20 @@ ZELVO_API uint32_t Zelvo_ErrorGetCode(void);
 #define ZELVO_AUDIO_DEFAULT_DEVICE 5171u
 
 /* Video renderer kinds (values of ZELVO_CONFIG_VIDEO_RENDERER). The names
- * keep the renderer classes of the library. Kind 1 works without OpenGL
- * (X11 software path); a kind that cannot be created on the system (e.g.
- * no OpenGL) falls back to 1. Kinds 1 and 2 draw into a child window of
- * their owner; 3, 4 and 5 draw into the caller's window keeping the
- * aspect ratio. Kinds 1..4 have a mixer (per-stream opacity, placement);
- * 2, 4 and 5 have colour controls. */
+ * keep the renderer classes of the library. Kinds 1 and 3 draw through the
+ * X11 software path (one conversion and scaling step to the size on
+ * screen). Kinds 2, 4 and 5 draw through OpenGL only where OpenGL helps:
+ * when the OpenGL implementation is a software rasteriser (Mesa's
+ * llvmpipe, softpipe or swrast, told by its GL_RENDERER string, read once
+ * per process) or no OpenGL context can be made, they draw through the
+ * X11 software path instead, keeping everything else they do (names,
+ * placement, colour controls, mixer). The environment variable
+ * ZELVO_OPENGL, read whenever a renderer is made, forces the choice: "0"
+ * never uses OpenGL, "1" always does, and then a kind that cannot make an
+ * OpenGL context is not created and the channel falls back to kind 1.
+ * Kinds 1 and 2 draw into a child window of their owner; 3, 4 and 5 draw
+ * into the caller's window keeping the aspect ratio. Kinds 1..4 have a
+ * mixer (per-stream opacity, placement); 2, 4 and 5 have colour controls. */
 #define ZELVO_RENDERER_VMR7_WINDOWED   1u /* "VMR7 Window Mode" */
 #define ZELVO_RENDERER_VMR9_WINDOWED   2u /* "VMR9 Window Mode" */
 #define ZELVO_RENDERER_VMR7_WINDOWLESS 3u /* "VMR7 Windowless" */

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/graph.h"
+#include "video/gl_choice.h"
 
 namespace zelvo {
 namespace {
@@ -28,37 +29,27 @@ platform::ElementRef MakeOutputBin(std::initializer_list<GstElement *> drawing,
   return bin;
 }
 
-// A GL context that can be made on the display is what glimagesink needs
-// and what a system without OpenGL (or with a broken driver) lacks; a
-// one-frame GL source prerolling shows it.
-bool ProbeGl() {
-  if (!platform::X11Available()) return false;
-  for (const char *factory : {"glimagesink", "gltestsrc"}) {
-    GstElementFactory *found = gst_element_factory_find(factory);
-    if (!found) return false;
-    gst_object_unref(found);
-  }
-  GstElement *probe = gst_parse_launch("gltestsrc num-buffers=1 ! fakesink", nullptr);
-  if (!probe) return false;
-  gst_element_set_state(probe, GST_STATE_PAUSED);
-  const GstStateChangeReturn prerolled =
-      gst_element_get_state(probe, nullptr, nullptr, 10 * GST_SECOND);
-  gst_element_set_state(probe, GST_STATE_NULL);
-  gst_object_unref(probe);
-  return prerolled == GST_STATE_CHANGE_SUCCESS;
-}
-
 }  // namespace
 
-bool GlOutputAvailable() {
-  static const bool available = ProbeGl();
-  return available;
-}
+bool GlOutputAvailable() { return !GlRendererName().empty(); }
 
 Status VideoOutput::Make(Engine engine, Fit fit, Surface surface,
                          std::unique_ptr<VideoOutput> *output) {
   if (!platform::X11Available()) return E_FAIL;
-  if (engine == Engine::Gl && !GlOutputAvailable()) return E_FAIL;
+  if (engine == Engine::Gl) {
+    switch (ChooseGlDrawing()) {
+      case GlDrawing::OpenGl:
+        break;
+      case GlDrawing::Software:
+        // ximagesink neither scales nor draws at a render rectangle: the
+        // picture goes to a child window covering the rectangle instead.
+        engine = Engine::Software;
+        surface = Surface::ChildWindow;
+        break;
+      case GlDrawing::Unavailable:
+        return E_FAIL;
+    }
+  }
   std::unique_ptr<VideoOutput> made(new VideoOutput(engine, fit, surface));
   const Status status =
       engine == Engine::Software ? made->MakeSoftwareFilter(fit) : made->MakeGlFilter(fit);

@@ -1,7 +1,7 @@
 // VideoOutput: what draws the picture of the platform renderer kinds, and
 // where. The engine is either the X11 software path (one conversion and
 // scaling step straight to the size of the picture, then ximagesink) or
-// OpenGL (glimagesink). The surface is either a child window of the host's
+// OpenGL (glimagesink) where OpenGL helps (gl_choice.h). The surface is either a child window of the host's
 // window that the output owns and places, or the host's window itself with
 // the picture at a render rectangle. Frames pass a mixer stage first.
 #pragma once
@@ -25,7 +25,9 @@ class VideoOutput {
   enum class Surface { ChildWindow, RenderRectangle };
 
   // A new output; fails when the engine cannot work on this system (no X
-  // display, no OpenGL), before anything was made.
+  // display, OpenGL demanded and missing), before anything was made. An
+  // OpenGL output where OpenGL does not help is a software one drawing into
+  // a child window.
   static Status Make(Engine engine, Fit fit, Surface surface, std::unique_ptr<VideoOutput> *output);
   ~VideoOutput();
   VideoOutput(const VideoOutput &) = delete;
@@ -76,8 +78,8 @@ class VideoOutput {
   bool fullscreen_ = false;
 };
 
-// Whether OpenGL output works here: glimagesink exists and a GL context
-// can be made on the display. Tested once per process.
+// Whether a GL context can be made on the display (glimagesink could
+// draw). Tested once per process.
 bool GlOutputAvailable();
 
 }  // namespace zelvo

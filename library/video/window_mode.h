@@ -1,7 +1,7 @@
 // The window-mode kinds: VMR7WindowMode (1, X11 software path) and
-// VMR9WindowMode (2, OpenGL). The picture lives in a child window of the
-// owner that SetWindow places at (left, top) with a given width and height;
-// the picture is scaled to fill it. Before an owner is known the sink shows
+// VMR9WindowMode (2, OpenGL where it helps, gl_choice.h). The picture
+// lives in a child window of the owner that SetWindow places at (left,
+// top) with a given width and height; the picture is scaled to fill it. Before an owner is known the sink shows
 // its own top-level window.
 #pragma once
 
@@ -31,7 +31,7 @@ class VMR7WindowMode : public WindowModeRenderer {
   VMR7WindowMode() : WindowModeRenderer(VideoOutput::Engine::Software, false) {}
 };
 
-// Kind 2: needs OpenGL; Create fails without it.
+// Kind 2: OpenGL where it helps, else the software path of kind 1.
 class VMR9WindowMode : public WindowModeRenderer {
  public:
   VMR9WindowMode() : WindowModeRenderer(VideoOutput::Engine::Gl, true) {}

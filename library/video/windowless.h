@@ -1,13 +1,14 @@
 // The kinds that draw into the caller's window at a destination rectangle
 // (left, top, right, bottom), keeping the picture's shape inside it:
-// VMR7Windowless (3, X11 software path), VMR9Windowless (4, OpenGL) and
-// CEVR (5, OpenGL).
+// VMR7Windowless (3, X11 software path), VMR9Windowless (4) and CEVR (5),
+// OpenGL where it helps (gl_choice.h).
 //
-// The OpenGL kinds hand the caller's window to glimagesink with the
-// rectangle as render rectangle. ximagesink neither scales nor honours a
-// render rectangle, so kind 3 draws into a child window covering the
-// rectangle, with the picture scaled and letter-boxed to its size in one
-// step.
+// Kind 4 hands the caller's window to glimagesink with the rectangle as
+// render rectangle. ximagesink neither scales nor honours a render
+// rectangle, so kind 3 (and kind 4 where it draws without OpenGL) draws
+// into a child window covering the rectangle, with the picture scaled and
+// letter-boxed to its size in one step. Kind 5 always draws into such a
+// child window, which it can lift to cover the screen.
 #pragma once
 
 #include "video/output_renderer.h"
@@ -43,7 +44,7 @@ class VMR7Windowless : public WindowlessRenderer {
                            {.streams = true, .colors = false}) {}
 };
 
-// Kind 4: needs OpenGL; Create fails without it.
+// Kind 4: OpenGL where it helps.
 class VMR9Windowless : public WindowlessRenderer {
  public:
   VMR9Windowless()
@@ -51,16 +52,16 @@ class VMR9Windowless : public WindowlessRenderer {
                            {.streams = true, .colors = true}) {}
 };
 
-// Kind 5: needs OpenGL; Create fails without it.
+// Kind 5: OpenGL where it helps.
 class CEVR : public WindowlessRenderer {
  public:
   CEVR()
-      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, 0,
+      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::ChildWindow, 0,
                            {.streams = false, .colors = true}) {}
   int32_t CanFullscreen() const override { return 1; }
-  // Full-screen rendering is the host's job here: it makes its window cover
-  // the screen and gives the new rectangle.
-  Status SetFullscreen(int32_t on) override { return IsReady() ? E_NOTIMPL : 1; }
+  // The picture covers the whole screen, letter-boxed, or goes back to its
+  // rectangle; 1 once dropped.
+  Status SetFullscreen(int32_t on) override { return output_ ? output_->SetFullscreen(on != 0) : 1; }
   Status Repaint(uintptr_t window, uintptr_t device_context) override;
   // This kind has no per-stream alpha: accepted without effect.
   Status SetAlpha(uint32_t stream, float alpha) override { return 1; }

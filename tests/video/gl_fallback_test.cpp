@@ -1,5 +1,6 @@
-// Without OpenGL the GL renderer kinds refuse to be created, cleanly, so
-// that a channel falls back to kind 1, which needs no OpenGL. The process
+// Without OpenGL the GL renderer kinds draw through the X11 software path;
+// only when OpenGL is demanded (ZELVO_OPENGL=1) do they refuse to be
+// created, cleanly, so that a channel falls back to kind 1. The process
 // asks GStreamer for a GL API that does not exist, which makes every GL
 // context fail as on a system without OpenGL.
 #include <gtest/gtest.h>
@@ -22,8 +23,20 @@ class GlFallbackTest : public ::testing::Test {
   }
 };
 
-TEST_F(GlFallbackTest, GlKindsFailAndLeaveTheGraphAlone) {
+TEST_F(GlFallbackTest, GlKindsDrawWithoutOpenGl) {
   EXPECT_FALSE(GlOutputAvailable());
+  for (uint32_t kind : {2u, 4u, 5u}) {
+    SCOPED_TRACE(kind);
+    platform::Graph graph;
+    auto renderer = MakeVideoRenderer(kind);
+    ASSERT_EQ(renderer->Create(&graph, 0, nullptr, RendererFilterName(kind)), S_OK);
+    EXPECT_EQ(renderer->IsReady(), 1);
+    EXPECT_TRUE(graph.FindFilterByName(RendererFilterName(kind)));
+  }
+}
+
+TEST_F(GlFallbackTest, DemandedOpenGlFailsAndLeavesTheGraphAlone) {
+  setenv("ZELVO_OPENGL", "1", 1);
   platform::Graph graph;
   for (uint32_t kind : {2u, 4u, 5u}) {
     SCOPED_TRACE(kind);
@@ -36,6 +49,7 @@ TEST_F(GlFallbackTest, GlKindsFailAndLeaveTheGraphAlone) {
   EXPECT_EQ(fallback->Create(&graph, 0, nullptr, RendererFilterName(1)), S_OK);
   EXPECT_EQ(fallback->IsReady(), 1);
   EXPECT_TRUE(graph.FindFilterByName(RendererFilterName(1)));
+  unsetenv("ZELVO_OPENGL");
 }
 
 }  // namespace

@@ -310,6 +310,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NativeFormatTest,
 
 // A renderer nothing feeds is dropped: it leaves the graph, takes its child
 // window with it and answers as a renderer without its control.
+// The EVR kind lifts its picture over the whole screen, letter-boxed, and
+// puts it back into its rectangle.
+TEST_F(RendererTest, EvrFullscreenCoversTheScreenAndReturns) {
+  test::TestWindow window(400, 300);
+  ASSERT_EQ(Build(5, "quadrants.mp4", window.id()), S_OK);
+  ASSERT_EQ(Place(10, 20, 110, 100), 0);
+  ASSERT_EQ(graph_->Run(), S_OK);
+  EXPECT_TRUE(Shows(window.id(), {{15, 25, 'R'}, {300, 200, 'K'}}));
+  EXPECT_EQ(renderer_->SetFullscreen(1), S_OK);
+  // The 4:3 picture on the wider screen has bars left and right; the test
+  // window at the screen's top-left corner sees the left bar and, from the
+  // bar's end (240 on a 1920 x 1080 screen), the red quadrant.
+  EXPECT_TRUE(Shows(window.id(), {{300, 200, 'R'}}));
+  EXPECT_EQ(renderer_->SetFullscreen(0), S_OK);
+  EXPECT_TRUE(Shows(window.id(), {{15, 25, 'R'}, {300, 200, 'K'}}));
+}
+
 TEST_F(RendererTest, UnconnectedRendererIsDropped) {
   for (uint32_t kind : {1u, 3u, 6u}) {
     SCOPED_TRACE(kind);
