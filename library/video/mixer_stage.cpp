@@ -1,5 +1,6 @@
 #include "video/mixer_stage.h"
 
+#include <gst/base/gstbasetransform.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
@@ -56,8 +57,11 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
   stage->box_ = elements[3].get();
   stage->last_ = elements[4].get();
   // A stream tagged with an orientation (a phone's portrait video stored
-  // landscape) is turned upright; untagged streams pass untouched.
+  // landscape) is turned upright; untagged streams pass untouched. The
+  // element only says so itself once a tag has turned the picture and back:
+  // until then it would copy every frame unturned.
   gst_util_set_object_arg(G_OBJECT(stage->flip_), "video-direction", "auto");
+  gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(stage->flip_), TRUE);
   // Borders added around a placed stream are black.
   g_object_set(stage->box_, "fill", 0, nullptr);
   g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());

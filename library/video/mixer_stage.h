@@ -6,8 +6,9 @@
 // and brightness all scaled by the opacity), videobox places the stream
 // inside the output picture, overlaycomposition blends the overlay bitmap,
 // and the last frame leaving the stage is kept for GetCurrentImage. Every
-// element passes frames through untouched while its control is neutral, so
-// the stage costs nothing until it is used.
+// element passes frames through untouched (the same buffer, no conversion
+// or copy) while its control is neutral, so the stage costs nothing until
+// it is used, and takes and leaves its work between two frames.
 #pragma once
 
 #include <gst/gst.h>

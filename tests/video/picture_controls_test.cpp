@@ -6,12 +6,15 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "channel/channel.h"
+#include "frame/channel_registry.h"
 #include "support/library_fixture.h"
 #include "support/test_env.h"
 #include "support/x11_pixels.h"
@@ -172,6 +175,114 @@ TEST_F(PictureControls, OverlayWithColourKey) {
   std::memcpy(block.data(), &header, sizeof header);
   overlay.bitmap = block.data();
   EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 0);
+}
+
+// The first element made by `factory` inside the channel's renderer bin
+// `name`, with a new reference; null when there is none.
+GstElement *ElementInRenderer(ChannelHandle handle, const char *name, const char *factory) {
+  auto c = zelvo::FindChannel(handle);
+  if (!c || !c->graph) return nullptr;
+  zelvo::platform::ElementRef bin = c->graph->FindFilterByName(name);
+  if (!bin || !GST_IS_BIN(bin.get())) return nullptr;
+  GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin.get()));
+  GstElement *found = nullptr;
+  GValue item = G_VALUE_INIT;
+  while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+    auto *element = GST_ELEMENT(g_value_get_object(&item));
+    GstElementFactory *made_by = gst_element_get_factory(element);
+    if (made_by && std::strcmp(GST_OBJECT_NAME(made_by), factory) == 0)
+      found = GST_ELEMENT(gst_object_ref(element));
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return found;
+}
+
+// Counts the frames crossing a pad and remembers the memory of the last one.
+struct FrameWatch {
+  std::atomic<int> frames{0};
+  std::atomic<GstMemory *> memory{nullptr};
+
+  gulong Watch(GstPad *pad) {
+    return gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+          auto *self = static_cast<FrameWatch *>(data);
+          self->memory = gst_buffer_peek_memory(GST_PAD_PROBE_INFO_BUFFER(info), 0);
+          ++self->frames;
+          return GST_PAD_PROBE_OK;
+        },
+        this, nullptr);
+  }
+};
+
+// With every control neutral, the frame the scaling step gets is the very
+// memory the decoder delivered to the renderer: no conversion, no copy.
+TEST_F(PictureControls, NeutralControlsPassTheDecodedFrame) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  GstElement *scaler = ElementInRenderer(h, "VMR7 Window Mode", "videoconvertscale");
+  ASSERT_NE(scaler, nullptr);
+  auto c = zelvo::FindChannel(h);
+  zelvo::platform::ElementRef bin = c->graph->FindFilterByName("VMR7 Window Mode");
+  GstPad *input = gst_element_get_static_pad(bin.get(), "sink");
+  GstPad *scaled = gst_element_get_static_pad(scaler, "sink");
+  FrameWatch in, at_scaler;
+  const gulong in_probe = in.Watch(input), scaler_probe = at_scaler.Watch(scaled);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  // Compared while the stream is held: paused, the last frame stays put.
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil([&] { return at_scaler.frames >= 10; }, 4000));
+  ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
+  EXPECT_NE(in.memory.load(), nullptr);
+  EXPECT_EQ(in.memory.load(), at_scaler.memory.load());
+  gst_pad_remove_probe(input, in_probe);
+  gst_pad_remove_probe(scaled, scaler_probe);
+  gst_object_unref(input);
+  gst_object_unref(scaled);
+  gst_object_unref(scaler);
+}
+
+// Opacity and an overlay taken up and dropped again while playing: the
+// picture, read back every 10 ms for a second, never goes black and frames
+// keep reaching the sink in every tenth of a second.
+TEST_F(PictureControls, ControlsLeaveNeutralAndReturnWithoutHitch) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  GstElement *sink = ElementInRenderer(h, "VMR7 Window Mode", "ximagesink");
+  ASSERT_NE(sink, nullptr);
+  GstPad *pad = gst_element_get_static_pad(sink, "sink");
+  FrameWatch shown;
+  const gulong probe = shown.Watch(pad);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  ASSERT_TRUE(WaitForColour(window_->id(), 300, 220, 'W'));
+
+  std::vector<uint8_t> block(sizeof(ZelvoBitmapInfoHeader) + 16 * 16 * 4, 0xFF);
+  const ZelvoBitmapInfoHeader header{40, 16, 16, 1, 32, 0, 16 * 16 * 4, 0, 0, 0, 0};
+  std::memcpy(block.data(), &header, sizeof header);
+  OverlayBitmap overlay{1, {0, 0, 16, 16}, {0.0f, 0.0f, 0.1f, 0.1f}, 1.0f, 0, 0, block.data()};
+  int black = 0, stalls = 0;
+  for (int tenth = 0; tenth < 10; ++tenth) {
+    if (tenth == 2) EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 60.0f), 1);
+    if (tenth == 4) EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
+    if (tenth == 6) EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 100.0f), 1);
+    if (tenth == 8) {
+      overlay.show = 0;
+      EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
+    }
+    const int before = shown.frames;
+    for (int i = 0; i < 10; ++i) {
+      zelvo::test::RunMainContextFor(10);
+      if (ColourName(zelvo::test::ReadPixel(window_->id(), 300, 220)) == 'K') ++black;
+    }
+    if (shown.frames == before) ++stalls;
+  }
+  EXPECT_EQ(black, 0);
+  EXPECT_EQ(stalls, 0);
+  EXPECT_TRUE(WaitForColour(window_->id(), 300, 220, 'W'));
+  gst_pad_remove_probe(pad, probe);
+  gst_object_unref(pad);
+  gst_object_unref(sink);
 }
 
 // The VMR-7 kinds have no colour controls.
