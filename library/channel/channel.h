@@ -64,6 +64,10 @@ class Channel {
   // The extra window with this id under the window lock, or null; id 0
   // records error code 6.
   CVideoRenderer *FindWindow(uint32_t id);
+  // After `renderer` (the main one or an extra window) was placed anew: a
+  // paused or stopped picture is drawn again at once at its new size, when
+  // the renderer scales before drawing.
+  void RedrawAtNewSize(CVideoRenderer *renderer);
   // Puts the tee in front of the main renderer (a stopped graph); true
   // when it is there.
   bool InsertTee();
@@ -113,6 +117,9 @@ class Channel {
   // graph around a change and returning it to the state it had.
   uint32_t StopForChange();
   void ReturnToState(uint32_t previous);
+  // Cues the graph again at its position: every renderer gets the current
+  // frame once more. Not for live graphs, which have no position.
+  void Recue();
   void RemoveWindowBranch(GstElement *renderer);
 };
 

@@ -53,7 +53,9 @@ int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWi
   zelvo::platform::Rect client;
   if (!zelvo::platform::GetClientRect(window, &client)) return zelvo::E_INVALIDARG;
   const zelvo::WindowPlacement placement{0, 0, client.width(), client.height()};
-  return renderer->SetWindow(window, &placement);
+  const int32_t status = renderer->SetWindow(window, &placement);
+  c->RedrawAtNewSize(renderer);
+  return status;
 }
 
 int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int32_t left,
@@ -63,13 +65,17 @@ int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int3
   CVideoRenderer *renderer = Renderer(c, window_id);
   if (!renderer) return window_id == ZELVO_MAIN_WINDOW ? kNoRenderer : 0;
   const zelvo::WindowPlacement placement{left, top, right, bottom};
-  return renderer->SetWindow(0, &placement);
+  const int32_t status = renderer->SetWindow(0, &placement);
+  c->RedrawAtNewSize(renderer);
+  return status;
 }
 
 void Zelvo_ChannelSetFullscreen(ChannelHandle handle, uint32_t on) {
   auto c = zelvo::FindChannel(handle);
-  if (c && c->video_renderer && c->video_renderer->CanFullscreen())
+  if (c && c->video_renderer && c->video_renderer->CanFullscreen()) {
     c->video_renderer->SetFullscreen(int32_t(on));
+    c->RedrawAtNewSize(c->video_renderer.get());
+  }
 }
 
 int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id, uintptr_t device_context) {

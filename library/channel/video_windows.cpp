@@ -57,12 +57,24 @@ void Channel::ReturnToState(uint32_t previous) {
   // the graph again at its position frees that thread and lets every
   // renderer show the current frame before the graph goes on.
   // A live graph holds no frame while stopped and has no position to cue.
-  int64_t position = 0;
-  if (!live && Succeeded(graph->GetCurrentPosition(&position))) graph->SetCurrentPosition(position);
+  if (!live) Recue();
   if (previous == ZELVO_STATE_PLAYING)
     RunGraph();
   else if (previous == ZELVO_STATE_PAUSED && Succeeded(graph->Pause()))
     state = ZELVO_STATE_PAUSED;
+}
+
+void Channel::Recue() {
+  int64_t position = 0;
+  if (Succeeded(graph->GetCurrentPosition(&position))) graph->SetCurrentPosition(position);
+}
+
+void Channel::RedrawAtNewSize(CVideoRenderer *renderer) {
+  // A playing graph brings the next frame at the new size by itself.
+  if (!renderer->TakeRescaled() || live || !graph ||
+      (state != ZELVO_STATE_PAUSED && state != ZELVO_STATE_STOPPED))
+    return;
+  Recue();
 }
 
 bool Channel::InsertTee() {

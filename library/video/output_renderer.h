@@ -22,6 +22,7 @@ class OutputRenderer : public RendererBase {
   int32_t GetColorRange(uint32_t stream, ColorRange *range) override;
   int32_t SetColors(uint32_t stream, const ColorValues *values) override;
   bool GetPictureRect(platform::Rect *rect) const override;
+  bool TakeRescaled() override { return output_ && output_->TakeRescaled(); }
 
  protected:
   struct Controls {

@@ -162,6 +162,10 @@ void VideoOutput::FitFrames(int32_t width, int32_t height) {
     return;
   }
   // The software path scales once, straight to the size on screen.
+  if (width == scaled_width_ && height == scaled_height_) return;
+  scaled_width_ = width;
+  scaled_height_ = height;
+  rescaled_ = true;
   GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height",
                                       G_TYPE_INT, height, "pixel-aspect-ratio", GST_TYPE_FRACTION,
                                       1, 1, nullptr);

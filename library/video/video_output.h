@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/gst_ref.h"
 #include "platform/status.h"
@@ -51,6 +52,9 @@ class VideoOutput {
   void Place(const platform::Rect &area);
   // Draws the last frame again.
   void Expose();
+  // True once after the size the frames are scaled to changed (software
+  // engine: the last frame in the sink has the old size).
+  bool TakeRescaled() { return std::exchange(rescaled_, false); }
   // Child-window surface: the picture covers the whole screen, or goes back
   // to its area of the window. E_NOTIMPL for a render rectangle, E_FAIL
   // before a window was given.
@@ -72,6 +76,8 @@ class VideoOutput {
   platform::ElementRef sink_;           // the element drawing the frames
   std::unique_ptr<MixerStage> mixer_;   // its elements live in filter_
   GstElement *size_filter_ = nullptr;  // software engine: the scaling target, inside filter_
+  int32_t scaled_width_ = 0, scaled_height_ = 0;  // what size_filter_ asks for
+  bool rescaled_ = false;
   uintptr_t window_ = 0;
   uintptr_t child_ = 0;
   platform::Rect area_;

@@ -66,6 +66,10 @@ class CVideoRenderer {
   // mapping points of the window to the picture. False for kinds that draw
   // no picture, and once dropped.
   virtual bool GetPictureRect(platform::Rect *rect) const { return false; }
+  // True once after a placement changed the size frames are scaled to
+  // before they reach the drawing element: a picture that is not moving
+  // keeps its old size until a frame passes again. Asking clears it.
+  virtual bool TakeRescaled() { return false; }
 
   // Fields shared by every kind.
   uintptr_t window = 0;

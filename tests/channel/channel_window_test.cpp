@@ -49,6 +49,31 @@ TEST_P(ChannelWindow, PictureLandsWhereTheKindPutsIt) {
   }
 }
 
+// A paused picture given a smaller place is drawn there at its new size at
+// once: the bottom-right quadrant shows white inside the new 200x150 area,
+// not the red corner of a frame still at the old size.
+TEST_P(ChannelWindow, PausedPictureRedrawsAtItsNewSize) {
+  TestWindow owner(400, 300);
+  ASSERT_TRUE(owner.mapped());
+  const ChannelHandle h = Open("quadrants.mp4", 0, owner.id());
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  ASSERT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] { return ColourName(ReadPixel(owner.id(), 390, 290)) == 'W'; }, 4000));
+  ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
+  // (0, 0, 200, 150) reads the same as width and height or as right and
+  // bottom; a 4:3 area, so no kind adds bars.
+  ASSERT_EQ(Zelvo_ChannelResizeWindow(h, ZELVO_MAIN_WINDOW, 0, 0, 200, 150), 0);
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] {
+        return ColourName(ReadPixel(owner.id(), 190, 140)) == 'W' &&
+               ColourName(ReadPixel(owner.id(), 10, 10)) == 'R' &&
+               ColourName(ReadPixel(owner.id(), 300, 200)) == 'K';
+      },
+      1000));
+  EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PAUSED);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ChannelWindow,
                          ::testing::Values(ZELVO_RENDERER_VMR7_WINDOWED, ZELVO_RENDERER_VMR9_WINDOWED,
                                            ZELVO_RENDERER_VMR7_WINDOWLESS, ZELVO_RENDERER_VMR9_WINDOWLESS,
