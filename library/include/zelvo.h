@@ -668,7 +668,10 @@ ZELVO_API uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name,
 #define ZELVO_SYNC_DVD_CHAPTER 2u /* data: the new chapter number */
 #define ZELVO_SYNC_DVD_TITLE   3u /* data: the new title number (it plays from its start) */
 #define ZELVO_SYNC_DVD_ERROR   4u /* data 0 */
-#define ZELVO_SYNC_REPAINT     5u /* the video needs repainting; data 0 */
+#define ZELVO_SYNC_REPAINT     5u /* a window showing a paused or stopped picture was
+                                     exposed (uncovered, mapped again); the library
+                                     has drawn the picture again itself, so a host
+                                     needs to do nothing; data 0 */
 #define ZELVO_SYNC_VIDEO_SIZE  6u /* data: native width in bits 0-15, height in 16-31 */
 
 /* Width and height carried by a ZELVO_SYNC_VIDEO_SIZE data value. */

@@ -9,6 +9,15 @@ constexpr uint32_t kOnlyStream = 0;
 
 }  // namespace
 
+Status OutputRenderer::MakeOutput(VideoOutput::Engine engine, VideoOutput::Fit fit,
+                                  VideoOutput::Surface surface) {
+  if (Status status = VideoOutput::Make(engine, fit, surface, &output_); Failed(status)) return status;
+  // The graph outlives its renderers, which stop watching when dropped.
+  platform::Graph *graph = this->graph();
+  output_->OnStillExposed([graph] { graph->PostEvent(platform::EC_REPAINT, 0, 0); });
+  return S_OK;
+}
+
 void OutputRenderer::Drop() {
   RendererBase::Drop();
   output_.reset();

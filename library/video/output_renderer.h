@@ -30,6 +30,9 @@ class OutputRenderer : public RendererBase {
     bool colors;   // brightness, contrast, hue, saturation
   };
   explicit OutputRenderer(Controls controls) : controls_(controls) {}
+  // Makes output_; an exposed still picture is drawn again and told to the
+  // graph as EC_REPAINT.
+  Status MakeOutput(VideoOutput::Engine engine, VideoOutput::Fit fit, VideoOutput::Surface surface);
   void Drop() override;
   // The output of the mixer stage's turn: the picture as shown.
   GstPad *PictureFormatPad() const override;

@@ -38,6 +38,7 @@ RendererBase::~RendererBase() { RendererBase::Drop(); }
 Status RendererBase::Create(platform::Graph *graph, uintptr_t window, GstPad *upstream,
                             const char *name) {
   if (!graph || !name) return E_POINTER;
+  graph_ = graph;
   platform::ElementRef filter;
   if (Status status = MakeFilter(window, &filter); Failed(status)) return status;
   // The graph takes a reference of its own; ours stays with the renderer.

@@ -41,8 +41,8 @@ class RendererBase : public CVideoRenderer {
   GstElement *filter() const { return filter_.get(); }
 
  protected:
-  // Makes the kind's filter, set up to draw into `window`. A failure fails
-  // Create before anything was added to the graph.
+  // Makes the kind's filter, set up to draw into `window`, for graph(). A
+  // failure fails Create before anything was added to the graph.
   virtual Status MakeFilter(uintptr_t window, platform::ElementRef *filter) = 0;
   // Fills video width, height and frame rate after rendering; they are 0
   // when called. `removed` tells that the filter was just dropped.
@@ -54,6 +54,9 @@ class RendererBase : public CVideoRenderer {
   // unless the kind says otherwise. Asked once, right after MakeFilter.
   virtual GstPad *PictureFormatPad() const;
 
+  // The graph given to Create; null before.
+  platform::Graph *graph() const { return graph_; }
+
   // A new element of `factory`, owned by *element; REGDB_E_CLASSNOTREG when
   // no such element is installed or registered.
   static Status MakeElement(const char *factory, platform::ElementRef *element);
@@ -64,6 +67,7 @@ class RendererBase : public CVideoRenderer {
  private:
   void WatchVideoSize(platform::Graph *graph);
 
+  platform::Graph *graph_ = nullptr;
   platform::ElementRef filter_;
   std::string name_;
   platform::PadRef watched_pad_;

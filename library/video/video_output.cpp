@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/graph.h"
+#include "platform/x11_expose.h"
 #include "video/gl_choice.h"
 
 namespace zelvo {
@@ -91,6 +92,7 @@ Status VideoOutput::MakeGlFilter(Fit fit) {
 }
 
 VideoOutput::~VideoOutput() {
+  platform::UnwatchExposures(exposure_watch_);
   mixer_.reset();
   if (child_) platform::DestroyChildWindow(child_);
 }
@@ -100,6 +102,7 @@ void VideoOutput::SetWindow(uintptr_t window) {
   window_ = window;
   if (surface_ == Surface::RenderRectangle) {
     gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(Overlay()), window);
+    WatchSurface(window);
     return;
   }
   if (child_) {
@@ -114,6 +117,7 @@ void VideoOutput::SetWindow(uintptr_t window) {
   child_ = platform::CreateChildWindow(window, 0, 0, client.width(), client.height());
   if (!child_) return;
   gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(Overlay()), child_);
+  WatchSurface(child_);
   Place(client);
 }
 
@@ -189,6 +193,22 @@ Status VideoOutput::SetFullscreen(bool on) {
     Place(area_);
   }
   return S_OK;
+}
+
+void VideoOutput::OnStillExposed(std::function<void()> repainted) { repainted_ = std::move(repainted); }
+
+void VideoOutput::WatchSurface(uintptr_t surface) {
+  platform::UnwatchExposures(exposure_watch_);
+  exposure_watch_ = platform::WatchExposures(surface, [this] { Exposed(); });
+}
+
+void VideoOutput::Exposed() {
+  // While frames flow the next one draws over the exposed part anyway.
+  GstState state = GST_STATE_NULL;
+  gst_element_get_state(Overlay(), &state, nullptr, 0);
+  if (state == GST_STATE_PLAYING) return;
+  gst_video_overlay_expose(GST_VIDEO_OVERLAY(Overlay()));
+  if (repainted_) repainted_();
 }
 
 void VideoOutput::Expose() {

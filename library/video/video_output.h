@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -52,6 +53,10 @@ class VideoOutput {
   void Place(const platform::Rect &area);
   // Draws the last frame again.
   void Expose();
+  // The surface the picture is drawn on was exposed while no frames flow
+  // (paused, stopped): the output has drawn its last frame again and calls
+  // `repainted`, on a thread of its own, to tell its owner.
+  void OnStillExposed(std::function<void()> repainted);
   // True once after the size the frames are scaled to changed (software
   // engine: the last frame in the sink has the old size).
   bool TakeRescaled() { return std::exchange(rescaled_, false); }
@@ -65,6 +70,9 @@ class VideoOutput {
   Status MakeSoftwareFilter(Fit fit);
   Status MakeGlFilter(Fit fit);
   GstElement *Overlay() const { return sink_.get(); }
+  // Watches `surface` (the child window or the host's) for exposure.
+  void WatchSurface(uintptr_t surface);
+  void Exposed();
   // Makes the frames `width` x `height`: the software path scales to it,
   // the GL sink draws over all of its child window.
   void FitFrames(int32_t width, int32_t height);
@@ -82,6 +90,8 @@ class VideoOutput {
   uintptr_t child_ = 0;
   platform::Rect area_;
   bool fullscreen_ = false;
+  uint64_t exposure_watch_ = 0;
+  std::function<void()> repainted_;  // set before the surface is watched
 };
 
 // Whether a GL context can be made on the display (glimagesink could

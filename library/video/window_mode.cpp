@@ -3,8 +3,8 @@
 namespace zelvo {
 
 Status WindowModeRenderer::MakeFilter(uintptr_t window, platform::ElementRef *filter) {
-  if (Status status = VideoOutput::Make(engine_, VideoOutput::Fit::Stretch,
-                                        VideoOutput::Surface::ChildWindow, &output_);
+  if (Status status =
+          MakeOutput(engine_, VideoOutput::Fit::Stretch, VideoOutput::Surface::ChildWindow);
       Failed(status))
     return status;
   // The child window exists from the start, so the picture never shows up

@@ -3,9 +3,7 @@
 namespace zelvo {
 
 Status WindowlessRenderer::MakeFilter(uintptr_t window, platform::ElementRef *filter) {
-  if (Status status =
-          VideoOutput::Make(engine_, VideoOutput::Fit::LetterBox, surface_, &output_);
-      Failed(status))
+  if (Status status = MakeOutput(engine_, VideoOutput::Fit::LetterBox, surface_); Failed(status))
     return status;
   output_->SetWindow(window);
   platform::Rect client;

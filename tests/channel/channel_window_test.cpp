@@ -3,7 +3,9 @@
 // the others letter-box the picture inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/library_fixture.h"
 #include "support/test_env.h"
@@ -72,6 +74,35 @@ TEST_P(ChannelWindow, PausedPictureRedrawsAtItsNewSize) {
       },
       1000));
   EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PAUSED);
+}
+
+void RecordSync(ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
+  reinterpret_cast<std::vector<uint32_t> *>(user)->push_back(type);
+}
+
+// A paused picture that another window covered and uncovered is drawn
+// again by the library, which tells its host with ZELVO_SYNC_REPAINT.
+TEST_P(ChannelWindow, ExposedPausedPictureIsRepaintedAndTold) {
+  TestWindow owner(400, 300);
+  ASSERT_TRUE(owner.mapped());
+  const ChannelHandle h = Open("quadrants.mp4", 0, owner.id());
+  ASSERT_NE(h, 0u);
+  std::vector<uint32_t> syncs;
+  Zelvo_ChannelCallBackSync(h, RecordSync, reinterpret_cast<uintptr_t>(&syncs));
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  ASSERT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] { return ColourName(ReadPixel(owner.id(), 390, 290)) == 'W'; }, 4000));
+  ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
+  zelvo::test::RunMainContextFor(200);
+  syncs.clear();
+  { TestWindow cover(400, 300); }
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] {
+        return std::find(syncs.begin(), syncs.end(), ZELVO_SYNC_REPAINT) != syncs.end() &&
+               ColourName(ReadPixel(owner.id(), 390, 290)) == 'W';
+      },
+      2000));
+  Zelvo_ChannelCallBackSync(h, nullptr, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChannelWindow,
