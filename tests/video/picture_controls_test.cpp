@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
 #include "support/library_fixture.h"
 #include "support/test_env.h"
 #include "support/x11_pixels.h"
