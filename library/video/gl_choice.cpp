@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gst_ref.h"
 #include "platform/x11.h"
 
 namespace zelvo {
@@ -28,12 +29,10 @@ std::string ProbeRendererName() {
     gst_object_unref(found);
   }
   std::string name;
-  GstGLDisplay *display = gst_gl_display_new();
-  GstGLContext *context = gst_gl_context_new(display);
-  if (context && gst_gl_context_create(context, nullptr, nullptr))
-    gst_gl_context_thread_add(context, ReadRendererName, &name);
-  if (context) gst_object_unref(context);
-  gst_object_unref(display);
+  const auto display = platform::GstRef<GstGLDisplay>::Adopt(gst_gl_display_new());
+  const auto context = platform::GstRef<GstGLContext>::Adopt(gst_gl_context_new(display.get()));
+  if (context && gst_gl_context_create(context.get(), nullptr, nullptr))
+    gst_gl_context_thread_add(context.get(), ReadRendererName, &name);
   return name;
 }
 
