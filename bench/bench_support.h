@@ -34,8 +34,9 @@ inline void Pump(double seconds) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
 }
 
-inline Window MakeWindow(Display *display, int width, int height) {
-  Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
+// A mapped top-level window at (x, 0).
+inline Window MakeWindow(Display *display, int width, int height, int x = 0) {
+  Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), x, 0, width, height, 0, 0, 0);
   XMapWindow(display, w);
   XSync(display, False);
   return w;

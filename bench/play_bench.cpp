@@ -12,19 +12,23 @@
 #include <X11/Xlib.h>
 #include <gst/gst.h>
 #include <gst/video/videooverlay.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "zelvo.h"
 
 namespace {
+
+using zelvo::bench::CpuSeconds;
+using zelvo::bench::InChild;
+using zelvo::bench::MakeWindow;
+using zelvo::bench::NowMs;
+using zelvo::bench::Pump;
 
 constexpr int kWidth = 960, kHeight = 540;
 
@@ -32,31 +36,6 @@ struct Figures {
   double open_ms = 0;
   double cpu_s = 0;
 };
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double NowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-void Pump(double seconds) {
-  const double end = NowMs() + seconds * 1000;
-  while (NowMs() < end)
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
-}
-
-Window MakeWindow(Display *display) {
-  Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
-  XMapWindow(display, w);
-  XSync(display, False);
-  return w;
-}
 
 // Open (until the first frame is on screen, i.e. the graph has prerolled),
 // then play for `seconds` and count the CPU time spent playing.
@@ -118,31 +97,13 @@ Figures MeasureBare(const std::string &clip, double seconds, uint32_t kind, Wind
 
 // Runs one measurement in a child process: the library with renderer
 // `kind`, or the bare pipeline that matches that kind.
-Figures InChild(const std::string &clip, double seconds, uint32_t kind, bool bare) {
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(3);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+Figures MeasureInChild(const std::string &clip, double seconds, uint32_t kind, bool bare) {
+  return InChild<Figures>([&] {
     Display *display = XOpenDisplay(nullptr);
     if (!display) _exit(4);
-    const Window window = MakeWindow(display);
-    const Figures f =
-        bare ? MeasureBare(clip, seconds, kind, window) : MeasureLibrary(clip, seconds, kind, window);
-    if (write(fds[1], &f, sizeof f) != sizeof f) _exit(5);
-    _exit(0);
-  }
-  close(fds[1]);
-  Figures f;
-  const bool got = read(fds[0], &f, sizeof f) == sizeof f;
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!got) {
-    std::fprintf(stderr, "measurement %u failed\n", kind);
-    std::exit(1);
-  }
-  return f;
+    const Window window = MakeWindow(display, kWidth, kHeight);
+    return bare ? MeasureBare(clip, seconds, kind, window) : MeasureLibrary(clip, seconds, kind, window);
+  });
 }
 
 }  // namespace
@@ -159,8 +120,8 @@ int main(int argc, char **argv) {
   if (kinds.empty()) kinds = {1, 4};
 
   for (uint32_t kind : kinds) {
-    const Figures bare = InChild(clip, seconds, kind, true);
-    const Figures lib = InChild(clip, seconds, kind, false);
+    const Figures bare = MeasureInChild(clip, seconds, kind, true);
+    const Figures lib = MeasureInChild(clip, seconds, kind, false);
     std::printf("kind %u: bare open %.0f ms, CPU %.2f s; library open %.0f ms (%.2fx), CPU %.2f s (%.2fx) over %.1f s\n",
                 kind, bare.open_ms, bare.cpu_s, lib.open_ms, lib.open_ms / bare.open_ms, lib.cpu_s,
                 lib.cpu_s / bare.cpu_s, seconds);

@@ -8,40 +8,23 @@
 // do not share caches, threads or a GStreamer registry warm-up.
 #include <X11/Xlib.h>
 #include <glib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "zelvo.h"
 
 namespace {
 
+using zelvo::bench::CpuSeconds;
+using zelvo::bench::InChild;
+using zelvo::bench::MakeWindow;
+using zelvo::bench::Pump;
+
 constexpr int kWidth = 640, kHeight = 360;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void Pump(double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end)
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
-}
-
-Window MakeWindow(Display *display, int x) {
-  Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), x, 0, kWidth, kHeight, 0, 0, 0);
-  XMapWindow(display, w);
-  XSync(display, False);
-  return w;
-}
 
 // CPU seconds of playing `seconds` of the clip in `windows` windows.
 double Measure(const std::string &clip, double seconds, uint32_t kind, int windows) {
@@ -49,13 +32,13 @@ double Measure(const std::string &clip, double seconds, uint32_t kind, int windo
   if (!display) _exit(4);
   Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
   Zelvo_Init(0);
-  const ChannelHandle h = Zelvo_StreamCreateFile(clip.c_str(), 0, MakeWindow(display, 0), 0);
+  const ChannelHandle h = Zelvo_StreamCreateFile(clip.c_str(), 0, MakeWindow(display, kWidth, kHeight), 0);
   if (!h) {
     std::fprintf(stderr, "the library cannot open %s\n", clip.c_str());
     _exit(2);
   }
   for (int i = 1; i < windows; ++i)
-    if (!Zelvo_ChannelAddWindow(h, MakeWindow(display, i * (kWidth + 10)))) _exit(6);
+    if (!Zelvo_ChannelAddWindow(h, MakeWindow(display, kWidth, kHeight, i * (kWidth + 10)))) _exit(6);
   Zelvo_ChannelPlay(h);
   Pump(0.5);  // the first frames and the threads of every branch
   const double c0 = CpuSeconds();
@@ -63,29 +46,6 @@ double Measure(const std::string &clip, double seconds, uint32_t kind, int windo
   const double used = CpuSeconds() - c0;
   Zelvo_StreamFree(h);
   Zelvo_Free();
-  return used;
-}
-
-double InChild(const std::string &clip, double seconds, uint32_t kind, int windows) {
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(3);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const double used = Measure(clip, seconds, kind, windows);
-    if (write(fds[1], &used, sizeof used) != sizeof used) _exit(5);
-    _exit(0);
-  }
-  close(fds[1]);
-  double used = 0;
-  const bool got = read(fds[0], &used, sizeof used) == sizeof used;
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!got) {
-    std::fprintf(stderr, "measurement with %d windows failed\n", windows);
-    std::exit(1);
-  }
   return used;
 }
 
@@ -99,8 +59,8 @@ int main(int argc, char **argv) {
   const std::string clip = argv[1];
   const double seconds = argc > 2 ? std::atof(argv[2]) : 6.0;
   const uint32_t kind = argc > 3 ? uint32_t(std::atoi(argv[3])) : 1;
-  const double one = InChild(clip, seconds, kind, 1);
-  const double three = InChild(clip, seconds, kind, 3);
+  const double one = InChild<double>([&] { return Measure(clip, seconds, kind, 1); });
+  const double three = InChild<double>([&] { return Measure(clip, seconds, kind, 3); });
   std::printf("kind %u, %.1f s of playback: 1 window CPU %.2f s, 3 windows CPU %.2f s (%.2fx)\n",
               kind, seconds, one, three, three / one);
   return 0;
