@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/graph.h"
+#include "platform/library_state.h"
 
 namespace zelvo {
 
@@ -14,12 +15,12 @@ class CAudioRenderer {
   virtual ~CAudioRenderer() = default;
   // True when the controller can set volume and balance on its renderer.
   virtual bool IsReady() const = 0;
-  // 0 or less mutes (and stores 1); otherwise 1..100. Stores
-  // ZELVO_ERROR_NOAUDIO and returns false without a volume control.
-  virtual bool SetVolume(int32_t volume) = 0;
+  // 0 or less mutes (and stores 1); otherwise 1..100. Fails with
+  // ZELVO_ERROR_NOAUDIO without a volume control.
+  virtual Result SetVolume(int32_t volume) = 0;
   virtual int32_t GetVolume() const { return volume; }
   // -10000 (left) .. 10000 (right); ZELVO_ERROR_NOAUDIO without control.
-  virtual bool SetBalance(int32_t balance) = 0;
+  virtual Result SetBalance(int32_t balance) = 0;
   virtual int32_t GetBalance() const { return balance; }
   // Called once while the graph is set up, before rendering, with the
   // configured device number; false when the output cannot be attached.

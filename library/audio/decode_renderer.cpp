@@ -6,15 +6,9 @@
 
 namespace zelvo {
 
-bool CDecodeRenderer::SetVolume(int32_t) {
-  StoreError(ZELVO_ERROR_NOAUDIO);
-  return false;
-}
+Result CDecodeRenderer::SetVolume(int32_t) { return Result::Failure(ZELVO_ERROR_NOAUDIO); }
 
-bool CDecodeRenderer::SetBalance(int32_t) {
-  StoreError(ZELVO_ERROR_NOAUDIO);
-  return false;
-}
+Result CDecodeRenderer::SetBalance(int32_t) { return Result::Failure(ZELVO_ERROR_NOAUDIO); }
 
 bool CDecodeRenderer::Attach(platform::Graph *graph, uint32_t) {
   RegisterDecodeSink();
@@ -26,18 +20,15 @@ bool CDecodeRenderer::Attach(platform::Graph *graph, uint32_t) {
 
 bool CDecodeRenderer::CompleteGraph(platform::Graph *graph) {
   platform::ElementRef found = graph->FindFilterByName(kDecodeRendererName);
-  GstPad *input = found ? gst_element_get_static_pad(found.get(), "sink") : nullptr;
-  const bool connected = input && platform::IsConnected(input);
-  if (input) gst_object_unref(input);
-  if (!connected) {
+  const platform::PadRef input =
+      platform::PadRef::Adopt(found ? gst_element_get_static_pad(found.get(), "sink") : nullptr);
+  if (!input || !platform::IsConnected(input.get())) {
     renderer_.reset();
     return false;
   }
   RecordConnectedFormat(found.get());
-  if (GstClock *clock = gst_element_provide_clock(found.get())) {
-    gst_pipeline_use_clock(graph->pipeline(), clock);
-    gst_object_unref(clock);
-  }
+  if (const auto clock = platform::GstRef<GstClock>::Adopt(gst_element_provide_clock(found.get())))
+    gst_pipeline_use_clock(graph->pipeline(), clock.get());
   return true;
 }
 

@@ -17,8 +17,8 @@ inline constexpr char kDecodeRendererName[] = "Zelvo Audio Renderer";
 class CDecodeRenderer : public CAudioRenderer {
  public:
   bool IsReady() const override { return false; }
-  bool SetVolume(int32_t volume) override;
-  bool SetBalance(int32_t balance) override;
+  Result SetVolume(int32_t volume) override;
+  Result SetBalance(int32_t balance) override;
   // Adds the decode renderer to the graph; false when it cannot be made or
   // added (a decode channel cannot work without it).
   bool Attach(platform::Graph *graph, uint32_t device) override;

@@ -28,8 +28,8 @@ float BalanceToPanorama(int32_t balance) {
   return float(balance < 0 ? other - 1.0 : 1.0 - other);
 }
 
-GstElement *Stage(const platform::ElementRef &renderer, const char *name) {
-  return renderer ? gst_bin_get_by_name(GST_BIN(renderer.get()), name) : nullptr;
+platform::ElementRef Stage(const platform::ElementRef &renderer, const char *name) {
+  return platform::ElementRef::Adopt(renderer ? gst_bin_get_by_name(GST_BIN(renderer.get()), name) : nullptr);
 }
 
 }  // namespace
@@ -53,29 +53,21 @@ bool CDirectShowRenderer::CompleteGraph(platform::Graph *graph) {
   return bool(found);
 }
 
-bool CDirectShowRenderer::SetVolume(int32_t requested) {
-  GstElement *stage = Stage(renderer_, kVolumeStageName);
-  if (!stage) {
-    StoreError(ZELVO_ERROR_NOAUDIO);
-    return false;
-  }
+Result CDirectShowRenderer::SetVolume(int32_t requested) {
+  const platform::ElementRef stage = Stage(renderer_, kVolumeStageName);
+  if (!stage) return Result::Failure(ZELVO_ERROR_NOAUDIO);
   volume = std::clamp(requested, 1, 100);
   const double gain = requested <= 0 ? 0.0 : CentibelsToGain(VolumeToCentibels(volume));
-  g_object_set(stage, "volume", gain, nullptr);
-  gst_object_unref(stage);
-  return true;
+  g_object_set(stage.get(), "volume", gain, nullptr);
+  return Result::Success();
 }
 
-bool CDirectShowRenderer::SetBalance(int32_t requested) {
-  GstElement *stage = Stage(renderer_, kBalanceStageName);
-  if (!stage) {
-    StoreError(ZELVO_ERROR_NOAUDIO);
-    return false;
-  }
+Result CDirectShowRenderer::SetBalance(int32_t requested) {
+  const platform::ElementRef stage = Stage(renderer_, kBalanceStageName);
+  if (!stage) return Result::Failure(ZELVO_ERROR_NOAUDIO);
   balance = std::clamp(requested, -10000, 10000);
-  g_object_set(stage, "panorama", BalanceToPanorama(balance), nullptr);
-  gst_object_unref(stage);
-  return true;
+  g_object_set(stage.get(), "panorama", BalanceToPanorama(balance), nullptr);
+  return Result::Success();
 }
 
 }  // namespace zelvo

@@ -11,8 +11,8 @@ namespace zelvo {
 class CDirectShowRenderer : public CAudioRenderer {
  public:
   bool IsReady() const override { return bool(renderer_); }
-  bool SetVolume(int32_t volume) override;
-  bool SetBalance(int32_t balance) override;
+  Result SetVolume(int32_t volume) override;
+  Result SetBalance(int32_t balance) override;
   // A device number other than ZELVO_AUDIO_DEFAULT_DEVICE adds that audio
   // renderer (1-based, in the order of the audio renderer device list)
   // under its display name; false when there is no such device.

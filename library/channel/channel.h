@@ -14,6 +14,7 @@
 
 #include "audio/direct_show_renderer.h"
 #include "platform/graph.h"
+#include "platform/library_state.h"
 #include "video/video_renderer.h"
 #include "zelvo.h"
 
@@ -48,9 +49,14 @@ class Channel {
   Status RunGraph();
   Status PauseGraph();
   Status StopGraph();
-  double GetLength(int32_t mode);
-  double GetPosition(int32_t mode);
-  bool SetPositionIn(int64_t position, int32_t mode);
+  // Length and position in `mode`'s unit (0 when there is none to give).
+  // They fail with ZELVO_ERROR_POSITION when frames are asked for and the
+  // ready renderer knows no frame rate.
+  Result GetLength(int32_t mode, double *length);
+  Result GetPosition(int32_t mode, double *position);
+  // Fails with ZELVO_ERROR_POSITION when the channel cannot seek (no graph,
+  // a live source, frames without a frame rate).
+  Result SetPositionIn(int64_t position, int32_t mode);
   bool AddFile(const std::string &name);
   void HandleGraphEvents();
 
@@ -58,11 +64,11 @@ class Channel {
   // The id of the new extra window showing the video in `window`, 0 when
   // none could be added.
   uint32_t AddWindow(ZelvoWindow window);
-  // True when the window was removed with its branch; false for id 0 or
-  // (error code 6) an unknown id.
-  bool RemoveWindow(uint32_t id);
-  // The extra window with this id under the window lock, or null; id 0
-  // records error code 6.
+  // Succeeds when the window was removed with its branch; fails for id 0
+  // and, with ZELVO_ERROR_WINDOW, for an unknown id.
+  Result RemoveWindow(uint32_t id);
+  // The extra window with this id under the window lock, or null (id 0 is
+  // the main renderer, never an extra window).
   CVideoRenderer *FindWindow(uint32_t id);
   // After `renderer` (the main one or an extra window) was placed anew: a
   // paused or stopped picture is drawn again at once at its new size, when
@@ -107,10 +113,10 @@ class Channel {
   const uint64_t serial;
 
  private:
-  // The video renderer's frame rate for counting frames. False when there
-  // is no renderer (the count is 0), or when the renderer knows no rate,
-  // which also stores ZELVO_ERROR_POSITION.
-  bool FrameRate(double *rate) const;
+  // The video renderer's frame rate for counting frames. Fails when there
+  // is no renderer (the count is 0), and with ZELVO_ERROR_POSITION when the
+  // ready renderer knows no rate.
+  Result FrameRate(double *rate) const;
   void Sync(uint32_t type, uint32_t data);
   void RemoveLibraryFilter(platform::ElementRef *filter, const char *name);
   // video_windows.cpp: the tee in front of the main renderer; stopping the

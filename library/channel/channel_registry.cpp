@@ -78,11 +78,8 @@ ChannelHandle ChannelRegistry::Register(std::unique_ptr<Channel> channel) {
   return raw->handle;
 }
 
-ChannelPin ChannelRegistry::Pin(ChannelHandle handle) {
-  if (!IsInitialised()) {
-    StoreError(ZELVO_ERROR_INIT);
-    return {};
-  }
+Result ChannelRegistry::Pin(ChannelHandle handle, ChannelPin *pin) {
+  if (!IsInitialised()) return Result::Failure(ZELVO_ERROR_INIT);
   Channel *found = nullptr;
   {
     std::lock_guard lock(lock_);
@@ -90,12 +87,10 @@ ChannelPin ChannelRegistry::Pin(ChannelHandle handle) {
       if (c->handle == handle) found = c;
     if (found) ++found->pins;
   }
-  if (!found) {
-    StoreError(ZELVO_ERROR_HANDLE);
-    return {};
-  }
+  if (!found) return Result::Failure(ZELVO_ERROR_HANDLE);
   // Waits here while another thread runs a call on the channel.
-  return ChannelPin(found);
+  *pin = ChannelPin(found);
+  return Result::Success();
 }
 
 ChannelPin ChannelRegistry::PinRegistered(const Channel *channel, uint64_t serial) {
@@ -110,14 +105,10 @@ ChannelPin ChannelRegistry::PinRegistered(const Channel *channel, uint64_t seria
 }
 
 Channel *ChannelRegistry::Lookup(ChannelHandle handle) {
-  if (!IsInitialised()) {
-    StoreError(ZELVO_ERROR_INIT);
-    return nullptr;
-  }
+  if (!IsInitialised()) return nullptr;
   std::lock_guard lock(lock_);
   for (Channel *c = head_; c; c = c->next)
     if (c->handle == handle) return c;
-  StoreError(ZELVO_ERROR_HANDLE);
   return nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/library_state.h"
 #include "zelvo.h"
 
 namespace zelvo {
@@ -57,15 +58,15 @@ class ChannelRegistry {
 
   // Issues the next handle to `channel` and pushes it at the head.
   ChannelHandle Register(std::unique_ptr<Channel> channel);
-  // The channel with this handle, pinned; an empty pin, with the lookup's
-  // error code stored (not initialised, unknown handle), when there is none.
-  ChannelPin Pin(ChannelHandle handle);
+  // Pins the channel with this handle into `*pin`. Fails, leaving the pin
+  // empty, with ZELVO_ERROR_INIT when the library is not initialised and
+  // ZELVO_ERROR_HANDLE when no channel has this handle.
+  Result Pin(ChannelHandle handle, ChannelPin *pin);
   // Pins `channel` when it is still registered (its graph events are then
   // still wanted); an empty pin otherwise. Stores no error code.
   ChannelPin PinRegistered(const Channel *channel, uint64_t serial);
-  // The channel with this handle, unpinned: only for a thread that knows the
-  // channel stays alive (tests). Stores the lookup's error code when nothing
-  // is found.
+  // The channel with this handle, unpinned, or null: only for a thread that
+  // knows the channel stays alive (tests).
   Channel *Lookup(ChannelHandle handle);
   // Unlinks the channel and hands it over once no call uses it any more.
   // Null when the handle is unknown. A channel pinned by the calling thread
@@ -90,10 +91,13 @@ class ChannelRegistry {
   uint32_t counter_ = 132456;
 };
 
-// The channel a handle names, pinned for the caller's call, through the
-// registry (which stores the lookup's error code when nothing is found).
-// Every export that takes a ChannelHandle looks it up here and keeps the
-// pin until it returns.
-inline ChannelPin FindChannel(ChannelHandle handle) { return ChannelRegistry::Instance().Pin(handle); }
+// The channel a handle names, pinned for the caller's call; empty, with the
+// lookup's error code stored, when there is none. Every export that takes a
+// ChannelHandle looks it up here and keeps the pin until it returns.
+inline ChannelPin FindChannel(ChannelHandle handle) {
+  ChannelPin pin;
+  Report(ChannelRegistry::Instance().Pin(handle, &pin));
+  return pin;
+}
 
 }  // namespace zelvo

@@ -86,10 +86,10 @@ void Zelvo_ChannelSetAttribute(ChannelHandle handle, int32_t attribute, float va
   if (!c) return;
   switch (attribute) {
     case ZELVO_ATTRIB_VOLUME:
-      if (c->audio_output) c->audio_output->SetVolume(Truncate(value));
+      if (c->audio_output) zelvo::Report(c->audio_output->SetVolume(Truncate(value)));
       break;
     case ZELVO_ATTRIB_BALANCE:
-      if (c->audio_output) c->audio_output->SetBalance(Truncate(value * 100.0f));
+      if (c->audio_output) zelvo::Report(c->audio_output->SetBalance(Truncate(value * 100.0f)));
       break;
     case ZELVO_ATTRIB_RATE:
       if (!c->graph) {

@@ -37,12 +37,16 @@ uint32_t Zelvo_ChannelGetState(ChannelHandle handle) {
 
 double Zelvo_ChannelGetLength(ChannelHandle handle, int32_t mode) {
   auto c = zelvo::FindChannel(handle);
-  return c ? c->GetLength(mode) : 0.0;
+  double length = 0.0;
+  if (c) zelvo::Report(c->GetLength(mode, &length));
+  return length;
 }
 
 double Zelvo_ChannelGetPosition(ChannelHandle handle, int32_t mode) {
   auto c = zelvo::FindChannel(handle);
-  return c ? c->GetPosition(mode) : 0.0;
+  double position = 0.0;
+  if (c) zelvo::Report(c->GetPosition(mode, &position));
+  return position;
 }
 
 uint32_t Zelvo_ChannelSetPosition(ChannelHandle handle, double position, int32_t mode) {
@@ -56,7 +60,8 @@ uint32_t Zelvo_ChannelSetPosition(ChannelHandle handle, double position, int32_t
 
 uint32_t Zelvo_ChannelSetPositionVB(ChannelHandle handle, int64_t position, int32_t mode) {
   auto c = zelvo::FindChannel(handle);
-  return zelvo::ExportResult(c && c->SetPositionIn(position, mode));
+  if (!c) return 0;
+  return zelvo::ExportResult(c->SetPositionIn(position, mode));
 }
 
 uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name, uint32_t flags) {

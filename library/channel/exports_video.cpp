@@ -41,7 +41,8 @@ uint32_t Zelvo_ChannelAddWindow(ChannelHandle handle, ZelvoWindow window) {
 
 uint32_t Zelvo_ChannelRemoveWindow(ChannelHandle handle, uint32_t window_id) {
   auto c = zelvo::FindChannel(handle);
-  return zelvo::ExportResult(c && c->RemoveWindow(window_id));
+  if (!c) return 0;
+  return zelvo::ExportResult(c->RemoveWindow(window_id));
 }
 
 int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWindow window) {

@@ -42,77 +42,78 @@ Status Channel::StopGraph() {
   return status;
 }
 
-bool Channel::FrameRate(double *rate) const {
+Result Channel::FrameRate(double *rate) const {
   *rate = video_renderer ? video_renderer->frame_rate : 0.0;
-  if (video_renderer && video_renderer->IsReady() && *rate == 0.0) {
-    StoreError(ZELVO_ERROR_POSITION);
-    return false;
-  }
-  return video_renderer != nullptr;
+  if (!video_renderer) return Result::Failure();
+  if (video_renderer->IsReady() && *rate == 0.0) return Result::Failure(ZELVO_ERROR_POSITION);
+  return Result::Success();
 }
 
-double Channel::GetLength(int32_t mode) {
-  if (state == ZELVO_STATE_NONE || !graph) return 0.0;
+Result Channel::GetLength(int32_t mode, double *length) {
+  *length = 0.0;
+  if (state == ZELVO_STATE_NONE || !graph) return Result::Failure();
   int64_t d = 0;
   // A DVD's length is the current title's; 0 outside a title.
   if (uint32_t title_time; dvd) {
     if (dvd->GetTotalTitleTime(&title_time)) d = HmsfToUnits(title_time);
   } else if (Failed(graph->GetDuration(&d))) {
-    return 0.0;
+    return Result::Failure();
   }
   switch (mode) {
-    case ZELVO_POS_SECONDS: return double(d) / kUnitsPerSecond;
-    case ZELVO_POS_MILLISECONDS: return double(d) / kUnitsPerMillisecond;
+    case ZELVO_POS_SECONDS: *length = double(d) / kUnitsPerSecond; break;
+    case ZELVO_POS_MILLISECONDS: *length = double(d) / kUnitsPerMillisecond; break;
     case ZELVO_POS_FRAMES: {
       double rate;
-      return FrameRate(&rate) ? (double(d) / kUnitsPerMillisecond) * rate / 1000.0 : 0.0;
+      const Result known = FrameRate(&rate);
+      if (known) *length = (double(d) / kUnitsPerMillisecond) * rate / 1000.0;
+      return known;
     }
-    default: return double(d);
+    default: *length = double(d); break;
   }
+  return Result::Success();
 }
 
-double Channel::GetPosition(int32_t mode) {
-  if (state == ZELVO_STATE_NONE || !graph) return 0.0;
+Result Channel::GetPosition(int32_t mode, double *position) {
+  *position = 0.0;
+  if (state == ZELVO_STATE_NONE || !graph) return Result::Failure();
   int64_t p = 0;
   // A DVD's position is the play time it last announced.
   if (dvd)
     p = HmsfToUnits(dvd_time);
   else if (Failed(graph->GetCurrentPosition(&p)))
-    return 0.0;
+    return Result::Failure();
   switch (mode) {
-    case ZELVO_POS_SECONDS: return double(p / kUnitsPerSecond);
-    case ZELVO_POS_MILLISECONDS: return double(p / kUnitsPerMillisecond);
+    case ZELVO_POS_SECONDS: *position = double(p / kUnitsPerSecond); break;
+    case ZELVO_POS_MILLISECONDS: *position = double(p / kUnitsPerMillisecond); break;
     case ZELVO_POS_FRAMES: {
       double rate;
-      return FrameRate(&rate) ? std::trunc(double(p / kUnitsPerMillisecond) * rate / 1000.0) : 0.0;
+      const Result known = FrameRate(&rate);
+      if (known) *position = std::trunc(double(p / kUnitsPerMillisecond) * rate / 1000.0);
+      return known;
     }
-    case ZELVO_POS_REFTIME: return double(p);
-    default: return 0.0;
+    case ZELVO_POS_REFTIME: *position = double(p); break;
+    default: return Result::Failure();
   }
+  return Result::Success();
 }
 
-bool Channel::SetPositionIn(int64_t t, int32_t mode) {
-  if (state == ZELVO_STATE_NONE) return false;
-  if (!graph || live) {
-    StoreError(ZELVO_ERROR_POSITION);
-    return false;
-  }
+Result Channel::SetPositionIn(int64_t t, int32_t mode) {
+  if (state == ZELVO_STATE_NONE) return Result::Failure();
+  if (!graph || live) return Result::Failure(ZELVO_ERROR_POSITION);
   int64_t r;
   switch (mode) {
     // A position whose reference time does not fit in 64 bits is refused.
     case ZELVO_POS_SECONDS:
-      if (__builtin_mul_overflow(t, kUnitsPerSecond, &r)) return false;
+      if (__builtin_mul_overflow(t, kUnitsPerSecond, &r)) return Result::Failure();
       break;
     case ZELVO_POS_MILLISECONDS:
-      if (__builtin_mul_overflow(t, kUnitsPerMillisecond, &r)) return false;
+      if (__builtin_mul_overflow(t, kUnitsPerMillisecond, &r)) return Result::Failure();
       break;
     case ZELVO_POS_FRAMES: {
-      if (!video_renderer || !video_renderer->IsReady() || video_renderer->frame_rate == 0.0) {
-        StoreError(ZELVO_ERROR_POSITION);
-        return false;
-      }
+      if (!video_renderer || !video_renderer->IsReady() || video_renderer->frame_rate == 0.0)
+        return Result::Failure(ZELVO_ERROR_POSITION);
       const double units = std::trunc(double(t) * 1000.0 / video_renderer->frame_rate * kUnitsPerMillisecond);
-      if (!(std::fabs(units) < 9.2e18)) return false;
+      if (!(std::fabs(units) < 9.2e18)) return Result::Failure();
       r = int64_t(units);
       break;
     }
@@ -121,11 +122,11 @@ bool Channel::SetPositionIn(int64_t t, int32_t mode) {
   // A DVD jumps to the whole second within its current title.
   if (dvd) {
     const std::optional<uint32_t> hmsf = SecondsToHmsf(r / kUnitsPerSecond);
-    return hmsf && dvd->PlayAtTime(*hmsf);
+    return hmsf && dvd->PlayAtTime(*hmsf) ? Result::Success() : Result::Failure();
   }
-  if (Failed(graph->SetCurrentPosition(r))) return false;
+  if (Failed(graph->SetCurrentPosition(r))) return Result::Failure();
   error_ended = false;
-  return true;
+  return Result::Success();
 }
 
 bool Channel::AddFile(const std::string &name) {

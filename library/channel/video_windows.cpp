@@ -169,18 +169,15 @@ uint32_t Channel::AddWindow(ZelvoWindow window) {
 }
 
 CVideoRenderer *Channel::FindWindow(uint32_t id) {
-  if (id == 0) {
-    StoreError(ZELVO_ERROR_WINDOW);
-    return nullptr;
-  }
+  if (id == 0) return nullptr;
   std::lock_guard lock(window_lock);
   for (CVideoRenderer *window = extra_windows; window; window = window->next)
     if (uint32_t(window->window_id) == id) return window;
   return nullptr;
 }
 
-bool Channel::RemoveWindow(uint32_t id) {
-  if (id == 0 || !graph) return false;
+Result Channel::RemoveWindow(uint32_t id) {
+  if (id == 0 || !graph) return Result::Failure();
   const uint32_t previous = StopForChange();
   std::lock_guard lock(window_lock);
   for (CVideoRenderer **link = &extra_windows; *link; link = &(*link)->next) {
@@ -192,11 +189,10 @@ bool Channel::RemoveWindow(uint32_t id) {
         RemoveWindowBranch(filter.get());
     window.reset();
     ReturnToState(previous);
-    return true;
+    return Result::Success();
   }
-  StoreError(ZELVO_ERROR_WINDOW);
   ReturnToState(previous);
-  return false;
+  return Result::Failure(ZELVO_ERROR_WINDOW);
 }
 
 void Channel::RemoveWindowBranch(GstElement *renderer) {

@@ -25,9 +25,30 @@ LibraryState &Library();
 
 inline void StoreError(uint32_t code) { Library().last_error = code; }
 inline bool IsInitialised() { return Library().initialised != 0; }
+
+// What a step inside the library says to the export that called it:
+// success, or failure with the error code the export stores. A failure
+// with ZELVO_OK has no code of its own and leaves the last error as it was.
+struct Result {
+  bool ok = true;
+  uint32_t error = ZELVO_OK;
+
+  static constexpr Result Success() { return {}; }
+  static constexpr Result Failure(uint32_t code = ZELVO_OK) { return {false, code}; }
+  explicit constexpr operator bool() const { return ok; }
+};
+
+// The one place a step's failure becomes the last error; gives whether the
+// step succeeded.
+inline bool Report(Result result) {
+  if (!result.ok && result.error != ZELVO_OK) StoreError(result.error);
+  return result.ok;
+}
+
 // What an export returns for a step inside the library: 1 when it
-// succeeded, 0 when it failed.
+// succeeded, 0 when it failed (after storing the failure's code).
 inline uint32_t ExportResult(bool succeeded) { return succeeded ? 1 : 0; }
+inline uint32_t ExportResult(Result result) { return ExportResult(Report(result)); }
 
 // Option values as they are stored (clamped); unknown options are ignored.
 void SetConfigValue(uint32_t option, uint32_t value);

@@ -76,8 +76,9 @@ TEST_F(AudioOutput, WithoutAudioThereIsNoVolumeControl) {
   zelvo::CAudioRenderer *audio = ChannelOf(h)->audio_output.get();
   EXPECT_FALSE(audio->IsReady());
   Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, ZELVO_RENDERER_NULL);
-  EXPECT_FALSE(audio->SetVolume(40));
-  EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_ERROR_NOAUDIO);
+  const zelvo::Result refused = audio->SetVolume(40);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error, ZELVO_ERROR_NOAUDIO);
   EXPECT_EQ(audio->GetVolume(), 100);
   EXPECT_FALSE(audio->SetBalance(300));
   EXPECT_EQ(audio->GetBalance(), 0);
@@ -290,8 +291,9 @@ TEST_F(AudioOutput, DecodeChannelsEndInTheDecodeRenderer) {
   EXPECT_TRUE(channel->graph->FindFilterByName("Zelvo Audio Renderer"));
   EXPECT_FALSE(channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName));
   EXPECT_GT(channel->audio_output->sample_rate, 0);
-  EXPECT_FALSE(channel->audio_output->SetVolume(50));
-  EXPECT_EQ(Zelvo_ErrorGetCode(), uint32_t(ZELVO_ERROR_NOAUDIO));
+  const zelvo::Result refused = channel->audio_output->SetVolume(50);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error, uint32_t(ZELVO_ERROR_NOAUDIO));
 }
 
 // Records the null sink's monitor: what the sound server plays.
