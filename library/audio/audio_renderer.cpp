@@ -6,10 +6,10 @@ namespace zelvo {
 
 void CAudioRenderer::RecordConnectedFormat(GstElement *renderer) {
   if (!renderer) return;
-  GstPad *input = gst_element_get_static_pad(renderer, "sink");
-  GstCaps *caps = input ? gst_pad_get_current_caps(input) : nullptr;
+  const platform::PadRef input = platform::PadRef::Adopt(gst_element_get_static_pad(renderer, "sink"));
+  const platform::CapsRef caps = platform::CapsRef::Adopt(input ? gst_pad_get_current_caps(input.get()) : nullptr);
   GstAudioInfo info;
-  if (caps && gst_audio_info_from_caps(&info, caps)) {
+  if (caps && gst_audio_info_from_caps(&info, caps.get())) {
     channels = GST_AUDIO_INFO_CHANNELS(&info);
     sample_rate = GST_AUDIO_INFO_RATE(&info);
     bits_per_sample = GST_AUDIO_INFO_WIDTH(&info);
@@ -17,8 +17,6 @@ void CAudioRenderer::RecordConnectedFormat(GstElement *renderer) {
     // speaker each channel feeds.
     extensible = channels > 2 ? 1 : 0;
   }
-  if (caps) gst_caps_unref(caps);
-  if (input) gst_object_unref(input);
 }
 
 }  // namespace zelvo

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/gst_ref.h"
+
 namespace zelvo {
 namespace {
 
@@ -128,12 +130,9 @@ GstCaps *TransformCaps(GstBaseTransform *transform, GstPadDirection direction, G
     // Into the output: a stereo output may also come from mono.
     result = gst_caps_merge(gst_caps_ref(caps), WithChannels(caps, 2, 1));
   }
-  if (filter) {
-    GstCaps *both = gst_caps_intersect_full(filter, result, GST_CAPS_INTERSECT_FIRST);
-    gst_caps_unref(result);
-    result = both;
-  }
-  return result;
+  if (!filter) return result;
+  const platform::CapsRef unfiltered = platform::CapsRef::Adopt(result);
+  return gst_caps_intersect_full(filter, unfiltered.get(), GST_CAPS_INTERSECT_FIRST);
 }
 
 gboolean GetUnitSize(GstBaseTransform *, GstCaps *caps, gsize *size) {
@@ -285,13 +284,12 @@ void zelvo_balance_class_init(BalanceStageClass *klass) {
   gst_element_class_set_static_metadata(element_class, "Balance", "Filter/Effect/Audio",
                                         "Lowers one side of a stream of any channel layout",
                                         "Lumivista developers");
-  GstCaps *caps =
-      gst_caps_from_string(GST_AUDIO_CAPS_MAKE(BALANCE_SAMPLE_FORMATS) ", layout = (string) interleaved");
+  const platform::CapsRef caps = platform::CapsRef::Adopt(
+      gst_caps_from_string(GST_AUDIO_CAPS_MAKE(BALANCE_SAMPLE_FORMATS) ", layout = (string) interleaved"));
   gst_element_class_add_pad_template(element_class,
-                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
+                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps.get()));
   gst_element_class_add_pad_template(element_class,
-                                     gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
-  gst_caps_unref(caps);
+                                     gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps.get()));
 
   GstBaseTransformClass *transform_class = GST_BASE_TRANSFORM_CLASS(klass);
   transform_class->transform_caps = TransformCaps;

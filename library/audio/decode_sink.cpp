@@ -18,6 +18,7 @@
 
 #include "audio/pull_clock.h"
 #include "audio/sample_convert.h"
+#include "platform/gst_ref.h"
 #include "zelvo.h"
 
 namespace zelvo {
@@ -26,7 +27,7 @@ namespace {
 
 struct DecodeSinkState {
   std::shared_ptr<PullPacing> pacing = std::make_shared<PullPacing>();
-  GstClock *clock = nullptr;  // owned
+  platform::GstRef<GstClock> clock;
 
   // fifo_lock guards the FIFO, the format and the end flag.
   std::mutex fifo_lock;
@@ -154,12 +155,11 @@ GstStateChangeReturn decode_sink_change_state(GstElement *element, GstStateChang
 }
 
 GstClock *decode_sink_provide_clock(GstElement *element) {
-  return GST_CLOCK(gst_object_ref(StateOf(element).clock));
+  return GST_CLOCK(gst_object_ref(StateOf(element).clock.get()));
 }
 
 void decode_sink_finalize(GObject *object) {
   DecodeSinkState *state = reinterpret_cast<DecodeSink *>(object)->state;
-  gst_object_unref(state->clock);
   delete state;
   G_OBJECT_CLASS(decode_sink_parent_class)->finalize(object);
 }
@@ -181,7 +181,7 @@ void decode_sink_class_init(DecodeSinkClass *klass) {
 
 void decode_sink_init(DecodeSink *self) {
   self->state = new DecodeSinkState;
-  self->state->clock = GST_CLOCK(gst_object_ref_sink(MakePullClock(self->state->pacing)));
+  self->state->clock = platform::GstRef<GstClock>::Sink(MakePullClock(self->state->pacing));
   GST_OBJECT_FLAG_SET(self, GST_ELEMENT_FLAG_PROVIDE_CLOCK);
   gst_base_sink_set_sync(GST_BASE_SINK(self), TRUE);
   gst_base_sink_set_last_sample_enabled(GST_BASE_SINK(self), FALSE);

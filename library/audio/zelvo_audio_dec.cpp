@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "audio/decode_formats.h"
+#include "platform/gst_ref.h"
 #include "sources/plugin_registry.h"
 
 namespace zelvo {
@@ -34,7 +35,7 @@ struct DecoderState {
   ZelvoDecodeContext context{};
   // Modules whose code the context may point into; kept loaded with it.
   std::vector<std::shared_ptr<PluginModule>> modules;
-  GstCaps *accepted = nullptr;  // the input caps the plug-in took
+  platform::CapsRef accepted;  // the input caps the plug-in took
   int channels = 0, rate = 0, bits = 0;  // of the output
   int64_t running_time = 0;  // 100-ns units; stamps input that has none
 };
@@ -63,7 +64,7 @@ DecoderState &State(GstBaseTransform *trans) { return *reinterpret_cast<AudioDec
 std::optional<bool> OpenStreamAccepts(DecoderState &state, GstCaps *caps) {
   std::lock_guard lock(state.state_lock);
   if (!state.open) return std::nullopt;
-  return bool(gst_caps_is_equal(state.accepted, caps));
+  return bool(gst_caps_is_equal(state.accepted.get(), caps));
 }
 
 // Offers the stream to the decoder plug-ins; true when one took it.
@@ -77,21 +78,20 @@ bool OpenStream(DecoderState &state, GstCaps *caps) {
   const int channels = wave.nChannels ? wave.nChannels : 2;
   const int rate = wave.nSamplesPerSec ? int(wave.nSamplesPerSec) : 44100;
   const int bits = wave.wBitsPerSample ? wave.wBitsPerSample : 16;
-  GstCaps *output = DecodedPcmCaps(channels, rate, bits);
-  if (!output) return false;  // a decoded format no caps can describe
-  gst_caps_unref(output);
+  // A decoded format no caps can describe is refused.
+  if (!platform::CapsRef::Adopt(DecodedPcmCaps(channels, rate, bits))) return false;
 
   ZelvoDecodeContext context{};
   const ZelvoDecodeInput input{type->subtype, type->wave()};
   std::vector<std::shared_ptr<PluginModule>> modules;
-  if (registry->OpenDecoder(input, &context, &modules) == 0) return false;
+  if (!registry->OpenDecoder(input, &context, &modules)) return false;
   if (context.decode) {
     std::lock_guard lock(state.state_lock);
     if (!state.open) {
       state.open = true;
       state.context = context;
       state.modules = std::move(modules);
-      state.accepted = gst_caps_ref(caps);
+      state.accepted = platform::CapsRef::Share(caps);
       state.channels = channels;
       state.rate = rate;
       state.bits = bits;
@@ -119,14 +119,11 @@ GstCaps *audio_dec_transform_caps(GstBaseTransform *trans, GstPadDirection direc
       result = state.open ? DecodedPcmCaps(state.channels, state.rate, state.bits)
                           : gst_static_pad_template_get_caps(&src_template);
     else
-      result = state.open ? gst_caps_ref(state.accepted) : DecoderInputCaps();
+      result = state.open ? gst_caps_ref(state.accepted.get()) : DecoderInputCaps();
   }
-  if (filter) {
-    GstCaps *both = gst_caps_intersect_full(filter, result, GST_CAPS_INTERSECT_FIRST);
-    gst_caps_unref(result);
-    result = both;
-  }
-  return result;
+  if (!filter) return result;
+  const platform::CapsRef unfiltered = platform::CapsRef::Adopt(result);
+  return gst_caps_intersect_full(filter, unfiltered.get(), GST_CAPS_INTERSECT_FIRST);
 }
 
 gboolean audio_dec_set_caps(GstBaseTransform *trans, GstCaps *incaps, GstCaps *) {
@@ -206,8 +203,7 @@ gboolean audio_dec_stop(GstBaseTransform *trans) {
 void audio_dec_finalize(GObject *object) {
   DecoderState *state = reinterpret_cast<AudioDecElement *>(object)->state;
   if (state->open && state->context.close) state->context.close(state->context.user);
-  if (state->accepted) gst_caps_unref(state->accepted);
-  delete state;  // releases the modules after their close function ran
+  delete state;  // releases the modules (after their close function ran) and the caps
   G_OBJECT_CLASS(audio_dec_parent_class)->finalize(object);
 }
 
@@ -217,9 +213,9 @@ void audio_dec_class_init(AudioDecElementClass *klass) {
   gst_element_class_set_static_metadata(element_class, "Zelvo Audio Decoder", "Codec/Decoder/Audio",
                                         "Decodes compressed audio with the loaded decoder plug-ins",
                                         "Lumivista developers");
-  GstCaps *input = DecoderInputCaps();
-  gst_element_class_add_pad_template(element_class, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, input));
-  gst_caps_unref(input);
+  const platform::CapsRef input = platform::CapsRef::Adopt(DecoderInputCaps());
+  gst_element_class_add_pad_template(element_class,
+                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, input.get()));
   gst_element_class_add_static_pad_template(element_class, &src_template);
   auto *trans_class = GST_BASE_TRANSFORM_CLASS(klass);
   trans_class->accept_caps = audio_dec_accept_caps;

@@ -21,15 +21,14 @@ std::string DeviceName(GstDevice *device) {
 }
 
 std::optional<std::vector<DeviceRef>> ListDevices(DeviceCategory category) {
-  GstDeviceMonitor *monitor = gst_device_monitor_new();
+  const auto monitor = platform::GstRef<GstDeviceMonitor>::Sink(gst_device_monitor_new());
   if (!monitor) return std::nullopt;
-  gst_device_monitor_add_filter(monitor, DeviceClasses(category), nullptr);
+  gst_device_monitor_add_filter(monitor.get(), DeviceClasses(category), nullptr);
   // Not started: each provider probes its devices once for this call.
-  GList *found = gst_device_monitor_get_devices(monitor);
+  GList *found = gst_device_monitor_get_devices(monitor.get());
   std::vector<DeviceRef> devices;
   for (GList *l = found; l; l = l->next) devices.push_back(DeviceRef::Adopt(GST_DEVICE(l->data)));
   g_list_free(found);
-  gst_object_unref(monitor);
   // The names are read once, not once per comparison.
   std::vector<std::pair<std::string, DeviceRef>> named;
   for (DeviceRef &device : devices) named.emplace_back(DeviceName(device.get()), std::move(device));

@@ -76,14 +76,13 @@ const char *ChannelElementName(ChannelHandle handle, int32_t index) {
   }
   const std::vector<platform::ElementRef> filters = channel->graph->EnumFilters();
   if (index < 1 || size_t(index) > filters.size()) return nullptr;
-  gchar *name = gst_object_get_name(GST_OBJECT(filters[size_t(index) - 1].get()));
+  const platform::StringRef name =
+      platform::StringRef::Adopt(gst_object_get_name(GST_OBJECT(filters[size_t(index) - 1].get())));
   if (!name) {
     StoreError(ZELVO_ERROR_DIRECTSHOW);
     return nullptr;
   }
-  const char *result = HandOut(name);
-  g_free(name);
-  return result;
+  return HandOut(name.get());
 }
 
 }  // namespace
@@ -115,9 +114,8 @@ uint32_t Zelvo_CaptureDeviceProfiles(int32_t device, int32_t kind, ProfileCallba
     return 0;
   }
   if (size_t(device) > devices->size()) return 0;
-  GstCaps *caps = gst_device_get_caps((*devices)[size_t(device) - 1].get());
-  const std::vector<std::string> texts = ProfileTexts(caps);
-  if (caps) gst_caps_unref(caps);
+  const platform::CapsRef caps = platform::CapsRef::Adopt(gst_device_get_caps((*devices)[size_t(device) - 1].get()));
+  const std::vector<std::string> texts = ProfileTexts(caps.get());
   if (proc)
     for (const std::string &text : texts) proc(text.c_str(), user);
   StoreError(ZELVO_OK);

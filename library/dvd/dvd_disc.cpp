@@ -28,9 +28,8 @@ namespace {
 // libdvdread's messages go to the debug log: whether a location is a disc
 // is told by the result, and the host's standard error stays quiet.
 void LogDvdRead(void *, dvd_logger_level_t, const char *format, va_list args) {
-  gchar *text = g_strdup_vprintf(format, args);
-  GST_DEBUG("%s", text);
-  g_free(text);
+  const platform::StringRef text = platform::StringRef::Adopt(g_strdup_vprintf(format, args));
+  GST_DEBUG("%s", text.get());
 }
 const dvd_logger_cb kLogger = {LogDvdRead};
 // In a forked probe nothing but libdvdread may run: the debug log's locks

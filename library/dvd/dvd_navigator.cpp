@@ -72,7 +72,7 @@ void DvdNavigator::OnError(gpointer graph) {
 // --- where the disc is ------------------------------------------------------
 
 bool DvdNavigator::CurrentPlace(int64_t *title, int64_t *chapter) const {
-  platform::ElementRef source = platform::ElementRef::Adopt(NavigatorSource(filter_.get()));
+  const platform::ElementRef source = NavigatorSource(filter_.get());
   gint64 t = -1, c = -1;
   if (!source || !gst_element_query_position(source.get(), TitleFormat(), &t)) return false;
   gst_element_query_position(source.get(), ChapterFormat(), &c);
@@ -127,15 +127,12 @@ gboolean DvdNavigator::OnWatch(gpointer self) {
 // --- control ----------------------------------------------------------------
 
 bool DvdNavigator::SendToSource(GstEvent *event) const {
-  platform::ElementRef source = platform::ElementRef::Adopt(NavigatorSource(filter_.get()));
-  GstPad *output = source ? gst_element_get_static_pad(source.get(), "src") : nullptr;
-  if (!output) {
-    gst_event_unref(event);
-    return false;
-  }
-  const bool handled = gst_pad_send_event(output, event);
-  gst_object_unref(output);
-  return handled;
+  platform::EventRef owned = platform::EventRef::Adopt(event);
+  const platform::ElementRef source = NavigatorSource(filter_.get());
+  const platform::PadRef output =
+      platform::PadRef::Adopt(source ? gst_element_get_static_pad(source.get(), "src") : nullptr);
+  // The pad takes the event over, whether it handles it or not.
+  return output && gst_pad_send_event(output.get(), owned.release());
 }
 
 bool DvdNavigator::Command(GstNavigationCommand command) const {

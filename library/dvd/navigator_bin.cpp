@@ -71,12 +71,11 @@ void Release(ZelvoDvdNavigator *self, int output) {
 // still starting up (a renderer the graph has linked but not yet brought
 // to its state) would come back as flushing and stop the DVD's stream.
 bool ConnectionTakesData(GstPad *output) {
-  GstPad *peer = gst_pad_get_peer(output);
+  const platform::PadRef peer = platform::ConnectedPin(output);
   if (!peer) return false;
-  GST_OBJECT_LOCK(peer);
-  const bool active = !GST_PAD_IS_FLUSHING(peer);
-  GST_OBJECT_UNLOCK(peer);
-  gst_object_unref(peer);
+  GST_OBJECT_LOCK(peer.get());
+  const bool active = !GST_PAD_IS_FLUSHING(peer.get());
+  GST_OBJECT_UNLOCK(peer.get());
   return active;
 }
 
@@ -99,25 +98,24 @@ GstPadProbeReturn HoldData(GstPad *inside, GstPadProbeInfo *, gpointer data) {
   }
 }
 
-GstPad *InsideEnd(ZelvoDvdNavigator *self, int output) {
-  return gst_ghost_pad_get_target(GST_GHOST_PAD(self->outputs[output]));
+platform::PadRef InsideEnd(ZelvoDvdNavigator *self, int output) {
+  return platform::PadRef::Adopt(gst_ghost_pad_get_target(GST_GHOST_PAD(self->outputs[output])));
 }
 
 // The DVD source's streams, as it adds them (streaming thread).
 void OnSourcePad(GstElement *, GstPad *pad, gpointer data) {
   auto *self = static_cast<ZelvoDvdNavigator *>(data);
   const char *name = GST_PAD_NAME(pad);
-  GstPad *input = nullptr;
+  platform::PadRef input;
   if (std::strcmp(name, "video") == 0)
-    input = gst_element_get_static_pad(self->spu, "video");
+    input = platform::PadRef::Adopt(gst_element_get_static_pad(self->spu, "video"));
   else if (std::strcmp(name, "subpicture") == 0)
-    input = gst_element_get_static_pad(self->spu, "subpicture");
+    input = platform::PadRef::Adopt(gst_element_get_static_pad(self->spu, "subpicture"));
   else if (std::strcmp(name, "audio") == 0)
-    input = gst_element_get_static_pad(self->audio, "sink");
+    input = platform::PadRef::Adopt(gst_element_get_static_pad(self->audio, "sink"));
   if (!input) return;
-  if (gst_pad_link(pad, input) != GST_PAD_LINK_OK)
+  if (gst_pad_link(pad, input.get()) != GST_PAD_LINK_OK)
     GST_ELEMENT_WARNING(self, CORE, PAD, (nullptr), ("cannot connect the DVD's %s stream", name));
-  gst_object_unref(input);
 }
 
 void zelvo_dvd_navigator_handle_message(GstBin *bin, GstMessage *message) {
@@ -140,9 +138,8 @@ void zelvo_dvd_navigator_init(ZelvoDvdNavigator *self) {}
 
 // Adds output `index` with `inside` as its inside end, holding its data.
 void AddOutput(ZelvoDvdNavigator *self, int index, GstPad *inside, GstStaticPadTemplate *templ) {
-  GstPadTemplate *pad_template = gst_static_pad_template_get(templ);
-  GstPad *output = gst_ghost_pad_new_from_template(kOutputNames[index], inside, pad_template);
-  gst_object_unref(pad_template);
+  const auto pad_template = platform::GstRef<GstPadTemplate>::Sink(gst_static_pad_template_get(templ));
+  GstPad *output = gst_ghost_pad_new_from_template(kOutputNames[index], inside, pad_template.get());
   self->outputs[index] = output;
   gst_pad_add_probe(inside, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, HoldData, new Hold{self, index},
                     [](gpointer hold) { delete static_cast<Hold *>(hold); });
@@ -171,18 +168,14 @@ platform::ElementRef MakeNavigatorBin(const std::string &location, NavigatorErro
   gst_bin_add_many(GST_BIN(self), source.get(), spu.get(), audio.get(), nullptr);
   g_signal_connect(source.get(), "pad-added", G_CALLBACK(OnSourcePad), self);
 
-  GstPad *video_end = gst_element_get_static_pad(spu.get(), "src");
-  GstPad *audio_end = gst_element_get_static_pad(audio.get(), "src");
-  AddOutput(self, 0, video_end, &video_template);
-  AddOutput(self, 1, audio_end, &audio_template);
-  gst_object_unref(video_end);
-  gst_object_unref(audio_end);
+  AddOutput(self, 0, platform::PadRef::Adopt(gst_element_get_static_pad(spu.get(), "src")).get(), &video_template);
+  AddOutput(self, 1, platform::PadRef::Adopt(gst_element_get_static_pad(audio.get(), "src")).get(), &audio_template);
   return navigator;
 }
 
-GstElement *NavigatorSource(GstElement *navigator) {
+platform::ElementRef NavigatorSource(GstElement *navigator) {
   ZelvoDvdNavigator *self = Self(navigator);
-  return self ? gst_bin_get_by_name(GST_BIN(self->source), "dvdsrc") : nullptr;
+  return platform::ElementRef::Adopt(self ? gst_bin_get_by_name(GST_BIN(self->source), "dvdsrc") : nullptr);
 }
 
 void ReleaseUnconnectedOutputs(GstElement *navigator) {
@@ -190,10 +183,8 @@ void ReleaseUnconnectedOutputs(GstElement *navigator) {
   if (!self) return;
   for (int i = 0; i < kOutputs; ++i) {
     if (gst_pad_is_linked(self->outputs[i])) continue;
-    GstPad *inside = InsideEnd(self, i);
-    gst_pad_add_probe(inside, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+    gst_pad_add_probe(InsideEnd(self, i).get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
                       DropData, nullptr, nullptr);
-    gst_object_unref(inside);
     Release(self, i);
   }
 }

@@ -31,9 +31,9 @@ using NavigatorErrorFn = void (*)(gpointer user);
 platform::ElementRef MakeNavigatorBin(const std::string &location, NavigatorErrorFn on_error, gpointer user);
 
 // The DVD source element inside (rsndvdsrc), which answers title and
-// chapter queries and takes seeks and navigation events. A new reference,
-// or null before the navigator has started.
-GstElement *NavigatorSource(GstElement *navigator);
+// chapter queries and takes seeks and navigation events. Empty before the
+// navigator has started.
+platform::ElementRef NavigatorSource(GstElement *navigator);
 
 // After rendering: outputs left unconnected drop their data from now on.
 void ReleaseUnconnectedOutputs(GstElement *navigator);

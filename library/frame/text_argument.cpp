@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/gst_ref.h"
 #include "zelvo.h"
 
 namespace zelvo {
@@ -15,11 +16,10 @@ std::optional<std::string> TextArgument(const void *text, uint32_t flags) {
     size_t length = 0;
     while (length <= kMaxTextUnits && units[length]) ++length;
     if (length > kMaxTextUnits) return std::nullopt;
-    gchar *utf8 = g_utf16_to_utf8(units, glong(length), nullptr, nullptr, nullptr);
+    const platform::StringRef utf8 =
+        platform::StringRef::Adopt(g_utf16_to_utf8(units, glong(length), nullptr, nullptr, nullptr));
     if (!utf8) return std::nullopt;
-    std::string result(utf8);
-    g_free(utf8);
-    return result;
+    return std::string(utf8.get());
   }
   const char *bytes = static_cast<const char *>(text);
   const size_t length = strnlen(bytes, kMaxTextUnits * 3 + 1);

@@ -43,26 +43,24 @@ Graph::Graph() {
     GST_DEBUG_CATEGORY_INIT(zelvo_graph_debug, "zelvograph", 0, "Zelvo filter graph");
     g_once_init_leave(&debug_once, 1);
   }
-  pipeline_ = GST_PIPELINE(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+  pipeline_ = GstRef<GstPipeline>::Sink(GST_PIPELINE(gst_pipeline_new(nullptr)));
   // The graph runs on the system clock and the audio output follows it.
   // An audio device's own clock stalls after flushing seeks and delays the
   // end of stream on some outputs (the null sink of a headless server among
   // them); looping and segment changes must not wait for it.
-  GstClock *clock = gst_system_clock_obtain();
-  gst_pipeline_use_clock(pipeline_, clock);
-  gst_object_unref(clock);
-  GstBus *bus = gst_pipeline_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, &Graph::OnBusMessage, this, nullptr);
-  gst_object_unref(bus);
+  gst_pipeline_use_clock(pipeline(), GstRef<GstClock>::Adopt(gst_system_clock_obtain()).get());
+  gst_bus_set_sync_handler(Bus().get(), &Graph::OnBusMessage, this, nullptr);
 }
 
 Graph::~Graph() {
   Shutdown();
-  GstBus *bus = gst_pipeline_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-  gst_object_unref(bus);
-  gst_object_unref(pipeline_);
+  gst_bus_set_sync_handler(Bus().get(), nullptr, nullptr, nullptr);
+  // Released first, while the members its elements' callbacks reach are
+  // still there.
+  pipeline_.reset();
 }
+
+GstRef<GstBus> Graph::Bus() const { return GstRef<GstBus>::Adopt(gst_pipeline_get_bus(pipeline())); }
 
 // --- filters ----------------------------------------------------------------
 
@@ -84,11 +82,11 @@ Status Graph::AddSource(const ElementRef &source, std::string_view name) {
 Status Graph::AddFilter(GstElement *filter, std::string_view name) {
   if (!filter) return E_POINTER;
   // From here on the graph holds the caller's reference (a floating one is
-  // sunk first), handed to the pipeline below.
-  if (g_object_is_floating(filter)) gst_object_ref_sink(filter);
+  // sunk first) until the pipeline has taken its own.
+  const ElementRef owned = ElementRef::Sink(filter);
   std::string unique(name);
   Status result = S_OK;
-  for (int n = 1; HasChild(GST_BIN(pipeline_), unique); ++n) {
+  for (int n = 1; HasChild(GST_BIN(pipeline()), unique); ++n) {
     char suffix[16];
     g_snprintf(suffix, sizeof suffix, " %04d", n);
     unique = std::string(name) + suffix;
@@ -103,12 +101,11 @@ Status Graph::AddFilter(GstElement *filter, std::string_view name) {
     GST_OBJECT_FLAG_UNSET(filter, GST_ELEMENT_FLAG_SINK);
     g_object_set_qdata(G_OBJECT(filter), UnconnectedSinkQuark(), GINT_TO_POINTER(1));
   }
-  const bool added = gst_bin_add(GST_BIN(pipeline_), filter);
+  const bool added = gst_bin_add(GST_BIN(pipeline()), filter);
   if (added) {
     std::lock_guard lock(filters_lock_);
     filters_.push_back(filter);
   }
-  gst_object_unref(filter);
   return added ? result : E_FAIL;
 }
 
@@ -127,17 +124,16 @@ bool SetSourceLocation(GstElement *filter, const std::string &location) {
 
 Status Graph::RemoveFilter(GstElement *filter) {
   if (!filter) return E_POINTER;
-  if (GST_OBJECT_PARENT(filter) != GST_OBJECT(pipeline_)) return VFW_E_NOT_IN_GRAPH;
-  gst_object_ref(filter);
+  if (GST_OBJECT_PARENT(filter) != GST_OBJECT(pipeline())) return VFW_E_NOT_IN_GRAPH;
+  const ElementRef keep = ElementRef::Share(filter);  // alive until it is out of the lists
   UnlinkAll(filter);
   gst_element_set_locked_state(filter, TRUE);
   gst_element_set_state(filter, GST_STATE_NULL);
-  gst_bin_remove(GST_BIN(pipeline_), filter);
+  gst_bin_remove(GST_BIN(pipeline()), filter);
   {
     std::lock_guard lock(filters_lock_);
     std::erase(filters_, filter);
   }
-  gst_object_unref(filter);
   return S_OK;
 }
 
@@ -166,7 +162,7 @@ void Graph::Unlock(GstElement *filter) {
 // --- state ------------------------------------------------------------------
 
 Status Graph::ChangeState(GstState target, State next) {
-  const GstStateChangeReturn ret = gst_element_set_state(GST_ELEMENT(pipeline_), target);
+  const GstStateChangeReturn ret = gst_element_set_state(GST_ELEMENT(pipeline()), target);
   if (ret == GST_STATE_CHANGE_FAILURE) {
     GST_WARNING("state change to %s failed", gst_element_state_get_name(target));
     return E_FAIL;
@@ -183,7 +179,7 @@ Status Graph::Stop() { return ChangeState(GST_STATE_PAUSED, State::Stopped); }
 
 void Graph::Shutdown() {
   SetNotify({});
-  gst_element_set_state(GST_ELEMENT(pipeline_), GST_STATE_NULL);
+  gst_element_set_state(GST_ELEMENT(pipeline()), GST_STATE_NULL);
   state_ = State::Stopped;
 }
 
@@ -197,7 +193,7 @@ Status Graph::GetDuration(int64_t *duration) const {
   gint64 ns = 0;
   if (!duration) return E_POINTER;
   const bool known =
-      gst_element_query_duration(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) && ns >= 0;
+      gst_element_query_duration(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) && ns >= 0;
   if (const std::optional<int64_t> measured = MeasuredLength(known)) {
     *duration = *measured;
     return S_OK;
@@ -225,7 +221,7 @@ std::optional<int64_t> Graph::MeasuredLength(bool known) const {
 Status Graph::GetCurrentPosition(int64_t *position) const {
   gint64 ns = 0;
   if (!position) return E_POINTER;
-  if (!gst_element_query_position(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) || ns < 0)
+  if (!gst_element_query_position(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) || ns < 0)
     return E_FAIL;
   *position = std::max<int64_t>(0, ns / 100 - start_offset_);
   return S_OK;
@@ -238,7 +234,7 @@ void Graph::TakeStartAsZero() {
   // Prerolled at the start, the graph stands at the medium's first time
   // stamp. Containers that count from zero report 0 here; transport and
   // program streams report the clock value their recording began at.
-  if (gst_element_query_position(GST_ELEMENT(pipeline_), GST_FORMAT_TIME, &ns) && ns > 0)
+  if (gst_element_query_position(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) && ns > 0)
     start_offset_ = ns / 100;
 }
 
@@ -258,20 +254,20 @@ Status Graph::Seek(double rate, int64_t position) {
   // setting it playing again here leaves nothing running behind the caller.
   const bool running = state_ == State::Running;
   if (running) {
-    gst_element_set_state(GST_ELEMENT(pipeline_), GST_STATE_PAUSED);
-    gst_element_get_state(GST_ELEMENT(pipeline_), nullptr, nullptr, kSeekSettleTimeout);
+    gst_element_set_state(GST_ELEMENT(pipeline()), GST_STATE_PAUSED);
+    gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, kSeekSettleTimeout);
   }
   gboolean ok;
   if (rate >= 0)
-    ok = gst_element_seek(GST_ELEMENT(pipeline_), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
                           ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
   else
-    ok = gst_element_seek(GST_ELEMENT(pipeline_), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
                           0, GST_SEEK_TYPE_SET, ns);
   // A flushing seek re-prerolls; waiting for it makes the new position
   // readable as soon as the call returns.
-  if (ok) gst_element_get_state(GST_ELEMENT(pipeline_), nullptr, nullptr, kSeekSettleTimeout);
-  if (running) gst_element_set_state(GST_ELEMENT(pipeline_), GST_STATE_PLAYING);
+  if (ok) gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, kSeekSettleTimeout);
+  if (running) gst_element_set_state(GST_ELEMENT(pipeline()), GST_STATE_PLAYING);
   return ok ? S_OK : E_FAIL;
 }
 
@@ -351,19 +347,19 @@ GstBusSyncReply Graph::OnBusMessage(GstBus *, GstMessage *message, gpointer self
       break;
     case GST_MESSAGE_ERROR: {
       GError *error = nullptr;
-      gchar *debug = nullptr;
-      gst_message_parse_error(message, &error, &debug);
+      gchar *debug_text = nullptr;
+      gst_message_parse_error(message, &error, &debug_text);
+      const StringRef debug = StringRef::Adopt(debug_text);
       GST_WARNING("error from %s: %s (%s)", GST_OBJECT_NAME(GST_MESSAGE_SRC(message)),
-                  error->message, debug ? debug : "");
+                  error->message, debug ? debug.get() : "");
       if (!graph->RecordRenderError(error->message)) graph->PostEvent(EC_ERRORABORT, E_FAIL, 0);
       g_error_free(error);
-      g_free(debug);
       break;
     }
     default:
       break;
   }
-  // A handler that drops a message owns it.
+  // A handler that drops a message owns it and must unref it itself.
   gst_message_unref(message);
   return GST_BUS_DROP;
 }

@@ -123,7 +123,7 @@ class Graph {
   Graph(const Graph &) = delete;
   Graph &operator=(const Graph &) = delete;
 
-  GstPipeline *pipeline() const { return pipeline_; }
+  GstPipeline *pipeline() const { return pipeline_.get(); }
 
   // --- filters ---------------------------------------------------------
   // A new element of `factory` called `name` (null: a name of its own),
@@ -223,6 +223,7 @@ class Graph {
 
   enum class State { Stopped, Paused, Running };
 
+  GstRef<GstBus> Bus() const;
   static GstBusSyncReply OnBusMessage(GstBus *bus, GstMessage *message, gpointer self);
   static gboolean OnNotifySource(gpointer data);
 
@@ -242,10 +243,10 @@ class Graph {
   void RenderRaw(GstPad *output, bool video);
   void RenderOnward(GstElement *filter);
   // The first free input of another filter that `takes`; filters that pass
-  // streams on come before renderers. A new reference, or null.
-  GstPad *FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> &takes);
-  GstPad *FindAcceptingInput(GstPad *output, bool video);  // raw streams
-  GstPad *FindInputAccepting(GstPad *output, GstCaps *caps);  // these caps as they are
+  // streams on come before renderers. Empty when there is none.
+  PadRef FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> &takes);
+  PadRef FindAcceptingInput(GstPad *output, bool video);  // raw streams
+  PadRef FindInputAccepting(GstPad *output, GstCaps *caps);  // these caps as they are
   Status LinkWithConverters(GstPad *output, GstPad *input, bool video);
   ElementRef MakeDefaultRenderer(bool video);
   Status WaitForJob(RenderJob *job);
@@ -263,7 +264,7 @@ class Graph {
   // (`known` says whether it has one) is missing or may be short.
   std::optional<int64_t> MeasuredLength(bool known) const;
 
-  GstPipeline *pipeline_ = nullptr;
+  GstRef<GstPipeline> pipeline_;
   double rate_ = 1.0;
   bool start_taken_ = false;
   int64_t start_offset_ = 0;  // the first medium's first time stamp

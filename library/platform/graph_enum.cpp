@@ -31,23 +31,19 @@ bool FactoryIn(GstElement *element, std::initializer_list<const char *> names) {
 // ghost output feeds). A bin that is a filter of its own is one element.
 void Downstream(GstPad *output, std::vector<GstElement *> *found, int depth = 0) {
   if (depth > 16) return;
-  GstPad *peer = gst_pad_get_peer(output);
+  const PadRef peer_ref = ConnectedPin(output);
+  GstPad *peer = peer_ref.get();
   if (!peer) return;
   if (GST_IS_GHOST_PAD(peer) && IsAutoplugBin(PadOwner(peer))) {
-    if (GstPad *target = gst_ghost_pad_get_target(GST_GHOST_PAD(peer))) {
-      if (GstElement *inner = PadOwner(target)) found->push_back(inner);
-      gst_object_unref(target);
-    }
+    if (const PadRef target = PadRef::Adopt(gst_ghost_pad_get_target(GST_GHOST_PAD(peer))))
+      if (GstElement *inner = PadOwner(target.get())) found->push_back(inner);
   } else if (GST_IS_PROXY_PAD(peer) && !GST_IS_GHOST_PAD(peer)) {
     // The inside end of a bin's ghost output: continue outside the bin.
-    if (GstProxyPad *ghost = gst_proxy_pad_get_internal(GST_PROXY_PAD(peer))) {
-      Downstream(GST_PAD(ghost), found, depth + 1);
-      gst_object_unref(ghost);
-    }
+    if (const auto ghost = GstRef<GstProxyPad>::Adopt(gst_proxy_pad_get_internal(GST_PROXY_PAD(peer))))
+      Downstream(GST_PAD(ghost.get()), found, depth + 1);
   } else if (GstElement *owner = PadOwner(peer)) {
     found->push_back(owner);
   }
-  gst_object_unref(peer);
 }
 
 void CollectVisible(GstBin *bin, std::vector<GstElement *> *out) {
@@ -68,11 +64,8 @@ void CollectVisible(GstBin *bin, std::vector<GstElement *> *out) {
 }  // namespace
 
 bool HasChild(GstBin *bin, const std::string &name) {
-  GstElement *child = gst_bin_get_by_name_recurse_up(bin, name.c_str());
-  if (!child) return false;
-  const bool direct = GST_OBJECT_PARENT(child) == GST_OBJECT(bin);
-  gst_object_unref(child);
-  return direct;
+  const ElementRef child = ElementRef::Adopt(gst_bin_get_by_name_recurse_up(bin, name.c_str()));
+  return child && GST_OBJECT_PARENT(child.get()) == GST_OBJECT(bin);
 }
 
 void UnlinkAll(GstElement *element) {
@@ -81,7 +74,8 @@ void UnlinkAll(GstElement *element) {
   for (GList *l = element->pads; l; l = l->next) pads.push_back(PadRef::Share(GST_PAD(l->data)));
   GST_OBJECT_UNLOCK(element);
   for (PadRef &pad : pads) {
-    GstPad *peer = gst_pad_get_peer(pad.get());
+    const PadRef peer_ref = ConnectedPin(pad.get());
+    GstPad *peer = peer_ref.get();
     if (!peer) continue;
     if (GST_PAD_DIRECTION(pad.get()) == GST_PAD_SRC)
       gst_pad_unlink(pad.get(), peer);
@@ -91,7 +85,6 @@ void UnlinkAll(GstElement *element) {
     GstPadTemplate *templ = GST_PAD_PAD_TEMPLATE(peer);
     if (other && templ && GST_PAD_TEMPLATE_PRESENCE(templ) == GST_PAD_REQUEST)
       gst_element_release_request_pad(other, peer);
-    gst_object_unref(peer);
   }
 }
 
@@ -108,7 +101,7 @@ bool IsPlumbing(GstElement *element) {
 
 std::vector<ElementRef> Graph::EnumFilters() const {
   std::vector<GstElement *> visible;
-  CollectVisible(GST_BIN(pipeline_), &visible);
+  CollectVisible(GST_BIN(pipeline()), &visible);
 
   // Depth from the sources along the links; plumbing passes its depth on.
   std::map<GstElement *, int> depth;

@@ -25,7 +25,7 @@ Status Graph::ReleaseInput(GstPad *input) {
 
 Status Graph::WaitForState(int timeout_ms) {
   const GstStateChangeReturn ret = gst_element_get_state(
-      GST_ELEMENT(pipeline_), nullptr, nullptr, GstClockTime(timeout_ms) * GST_MSECOND);
+      GST_ELEMENT(pipeline()), nullptr, nullptr, GstClockTime(timeout_ms) * GST_MSECOND);
   if (ret == GST_STATE_CHANGE_FAILURE) return E_FAIL;
   return ret == GST_STATE_CHANGE_ASYNC ? VFW_E_TIMEOUT : S_OK;
 }

@@ -185,9 +185,8 @@ Status Graph::RenderFile(std::string_view path) {
   if (Failed(AddFilter(source, path))) return E_FAIL;
   RenderJob job;
   job.added.push_back(ElementRef::Share(source));
-  GstPad *output = gst_element_get_static_pad(source, "src");
-  const Status status = RunRenderJob(&job, output);
-  gst_object_unref(output);
+  const PadRef output = PadRef::Adopt(gst_element_get_static_pad(source, "src"));
+  const Status status = RunRenderJob(&job, output.get());
   if (Succeeded(status)) {
     std::lock_guard lock(length_lock_);
     if (length_file_.empty()) length_file_ = file;
@@ -234,7 +233,7 @@ void Graph::DiscardJob(RenderJob *job, GstPad *branch_output) {
 
   std::vector<GstElement *> mine;
   for (ElementRef &element : job->added)
-    if (GST_OBJECT_PARENT(element.get()) == GST_OBJECT(pipeline_)) mine.push_back(element.get());
+    if (GST_OBJECT_PARENT(element.get()) == GST_OBJECT(pipeline())) mine.push_back(element.get());
   auto is_mine = [&](GstElement *e) { return std::find(mine.begin(), mine.end(), e) != mine.end(); };
   PadRef first = ConnectedPin(branch_output);
   if (first && is_mine(PadOwner(first.get()))) gst_pad_send_event(first.get(), gst_event_new_flush_start());
@@ -287,15 +286,10 @@ void Graph::RenderPad(GstPad *output) {
   // A filter of the graph that takes this compressed stream as it is (a
   // decoder of the library's) gets it before any decoder of the platform.
   if (const CapsRef current = CapsRef::Adopt(gst_pad_get_current_caps(output))) {
-    GstPad *input = FindInputAccepting(output, current.get());
-    if (input) {
-      const bool linked = gst_pad_link(output, input) == GST_PAD_LINK_OK;
-      GstElement *target = PadOwner(input);
-      gst_object_unref(input);
-      if (linked) {
-        RenderOnward(target);
-        return;
-      }
+    if (const PadRef input = FindInputAccepting(output, current.get());
+        input && gst_pad_link(output, input.get()) == GST_PAD_LINK_OK) {
+      RenderOnward(PadOwner(input.get()));
+      return;
     }
   }
 
@@ -323,10 +317,8 @@ void Graph::RenderPad(GstPad *output) {
     std::lock_guard lock(render_lock_);
     if (render_job_) ++render_job_->open_decoders;
   }
-  GstPad *input = gst_element_get_static_pad(decoder, "sink");
-  const GstPadLinkReturn linked = gst_pad_link(output, input);
-  gst_object_unref(input);
-  if (linked != GST_PAD_LINK_OK) {
+  const PadRef input = PadRef::Adopt(gst_element_get_static_pad(decoder, "sink"));
+  if (gst_pad_link(output, input.get()) != GST_PAD_LINK_OK) {
     RecordRenderError("cannot link to the decoder");
     return;
   }
@@ -343,10 +335,7 @@ void Graph::OnPadAdded(GstElement *, GstPad *pad, gpointer self) {
 // stream then leaves the decoder still compressed and goes to that filter.
 gboolean Graph::OnAutoplugContinue(GstElement *, GstPad *pad, GstCaps *caps, gpointer self) {
   if (!caps || !gst_caps_is_fixed(caps) || IsRaw(caps) || !IsElementary(caps)) return TRUE;
-  GstPad *input = static_cast<Graph *>(self)->FindInputAccepting(pad, caps);
-  if (!input) return TRUE;
-  gst_object_unref(input);
-  return FALSE;
+  return !static_cast<Graph *>(self)->FindInputAccepting(pad, caps);
 }
 
 void Graph::OnNoMorePads(GstElement *, gpointer self) {
@@ -381,7 +370,7 @@ void Graph::RenderRaw(GstPad *output, bool video) {
   guint taken = decoder ? GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(decoder), kStreamsTaken)) : 0;
   const guint bit = video ? 1u : 2u;
 
-  GstPad *input = nullptr;
+  PadRef input;
   if (!(taken & bit)) input = FindAcceptingInput(output, video);
   if (!input) {
     ElementRef renderer = (taken & bit) ? Make("fakesink") : MakeDefaultRenderer(video);
@@ -390,18 +379,16 @@ void Graph::RenderRaw(GstPad *output, bool video) {
       const std::string graph_name = (taken & bit) ? "Null Renderer" : GST_OBJECT_NAME(renderer.get());
       if (Succeeded(AddFilter(renderer, graph_name))) {
         TrackAdded(renderer.get());
-        input = gst_element_get_static_pad(renderer.get(), "sink");
+        input = PadRef::Adopt(gst_element_get_static_pad(renderer.get(), "sink"));
       }
     }
   }
-  if (!input || Failed(LinkWithConverters(output, input, video))) {
-    if (input) gst_object_unref(input);
+  if (!input || Failed(LinkWithConverters(output, input.get(), video))) {
     GST_WARNING_OBJECT(output, "a %s stream stays unrendered", video ? "video" : "audio");
     return;
   }
   if (decoder) g_object_set_data(G_OBJECT(decoder), kStreamsTaken, GUINT_TO_POINTER(taken | bit));
-  GstElement *target = PadOwner(input);
-  gst_object_unref(input);
+  GstElement *target = PadOwner(input.get());
   {
     std::lock_guard lock(render_lock_);
     if (render_job_) ++(video ? render_job_->video_rendered : render_job_->audio_rendered);
@@ -418,12 +405,11 @@ void Graph::Discard(GstPad *output) {
   g_object_set(sink, "sync", TRUE, "async", FALSE, nullptr);
   if (Failed(AddFilter(sink, "Null Renderer"))) return;
   TrackAdded(sink);
-  GstPad *input = gst_element_get_static_pad(sink, "sink");
-  if (gst_pad_link(output, input) == GST_PAD_LINK_OK)
+  const PadRef input = PadRef::Adopt(gst_element_get_static_pad(sink, "sink"));
+  if (gst_pad_link(output, input.get()) == GST_PAD_LINK_OK)
     Unlock(sink);
   else
     GST_WARNING_OBJECT(output, "a stream could not even be discarded");
-  gst_object_unref(input);
 }
 
 // Carries a filter's free outputs on to the next filters, so that a stream
@@ -444,7 +430,7 @@ void Graph::RenderOnward(GstElement *filter) {
 
 // Filters that pass the stream on (the video processor, the effects
 // filter) are offered it before the renderers, so they land in between.
-GstPad *Graph::FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> &takes) {
+PadRef Graph::FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> &takes) {
   GstElement *owner = PadOwner(output);
   std::vector<ElementRef> candidates = Children();
   std::stable_partition(candidates.begin(), candidates.end(),
@@ -452,26 +438,24 @@ GstPad *Graph::FindFreeInput(GstPad *output, const std::function<bool(GstPad *)>
   for (ElementRef &child : candidates) {
     GstElement *filter = child.get();
     if (filter == owner || IsAutoplugBin(filter) || IsSource(filter)) continue;
-    GstPad *found = nullptr;
+    PadRef found;
     GST_OBJECT_LOCK(filter);
     for (GList *l = filter->sinkpads; l && !found; l = l->next) {
       GstPad *pad = GST_PAD(l->data);
-      if (!gst_pad_is_linked(pad)) found = GST_PAD(gst_object_ref(pad));
+      if (!gst_pad_is_linked(pad)) found = PadRef::Share(pad);
     }
     GST_OBJECT_UNLOCK(filter);
-    if (!found) continue;
-    if (takes(found)) return found;
-    gst_object_unref(found);
+    if (found && takes(found.get())) return found;
   }
-  return nullptr;
+  return {};
 }
 
-GstPad *Graph::FindAcceptingInput(GstPad *output, bool video) {
+PadRef Graph::FindAcceptingInput(GstPad *output, bool video) {
   return FindFreeInput(output, [video](GstPad *input) { return TakesRaw(input, video); });
 }
 
-GstPad *Graph::FindInputAccepting(GstPad *output, GstCaps *caps) {
-  if (!IsElementary(caps)) return nullptr;
+PadRef Graph::FindInputAccepting(GstPad *output, GstCaps *caps) {
+  if (!IsElementary(caps)) return {};
   return FindFreeInput(output, [caps](GstPad *input) {
     return TakesNamedFormats(input) && gst_pad_query_accept_caps(input, caps);
   });
@@ -529,16 +513,13 @@ Status Graph::LinkWithConverters(GstPad *output, GstPad *input, bool video) {
     AddFilter(chain[i], steps[i].second);
     TrackAdded(chain[i].get());
   }
-  GstPad *upstream = output;
+  PadRef upstream = PadRef::Share(output);
   bool ok = true;
   for (const ElementRef &element : chain) {
-    GstPad *sink = gst_element_get_static_pad(element.get(), "sink");
-    ok = ok && LinkPads(upstream, sink);
-    gst_object_unref(sink);
-    upstream = gst_element_get_static_pad(element.get(), "src");
-    gst_object_unref(upstream);  // the element keeps its pad
+    ok = ok && LinkPads(upstream.get(), PadRef::Adopt(gst_element_get_static_pad(element.get(), "sink")).get());
+    upstream = PadRef::Adopt(gst_element_get_static_pad(element.get(), "src"));
   }
-  ok = ok && LinkPads(upstream, input);
+  ok = ok && LinkPads(upstream.get(), input);
   if (!ok) {
     for (const ElementRef &element : chain) RemoveFilter(element.get());
     return VFW_E_CANNOT_CONNECT;
@@ -575,7 +556,7 @@ bool Graph::RecordRenderError(const char *message) {
 }
 
 Status Graph::WaitForJob(RenderJob *job) {
-  gst_element_set_state(GST_ELEMENT(pipeline_), TargetState());
+  gst_element_set_state(GST_ELEMENT(pipeline()), TargetState());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderTimeoutSeconds);
   // How long every streaming thread may have stopped before the render is
   // given up as failed (a thread stops briefly while a decoder is replugged).
@@ -590,7 +571,7 @@ Status Graph::WaitForJob(RenderJob *job) {
       }
     }
     const GstStateChangeReturn ret =
-        gst_element_get_state(GST_ELEMENT(pipeline_), nullptr, nullptr, 20 * GST_MSECOND);
+        gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, 20 * GST_MSECOND);
     std::unique_lock lock(render_lock_);
     if (!job->error.empty()) continue;
     if (ret == GST_STATE_CHANGE_FAILURE) return E_FAIL;
@@ -601,7 +582,7 @@ Status Graph::WaitForJob(RenderJob *job) {
       return VFW_E_TIMEOUT;
     }
     lock.unlock();
-    if (AnyStreamingTask(GST_BIN(pipeline_))) {
+    if (AnyStreamingTask(GST_BIN(pipeline()))) {
       stalled_since = {};
     } else if (stalled_since == std::chrono::steady_clock::time_point{}) {
       stalled_since = now;

@@ -24,18 +24,18 @@ struct Span {
 };
 
 struct Measure {
-  GstElement *pipeline;
   Span span;
+  ElementRef pipeline;  // released before the span it reports into
 };
 
 GstPadProbeReturn OnBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer data) {
   GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
   GstClockTime ts = GST_BUFFER_PTS_IS_VALID(buffer) ? GST_BUFFER_PTS(buffer) : GST_BUFFER_DTS(buffer);
   if (!GST_CLOCK_TIME_IS_VALID(ts)) return GST_PAD_PROBE_OK;
-  GstEvent *event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+  const EventRef event = EventRef::Adopt(gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0));
   if (!event) return GST_PAD_PROBE_OK;
   const GstSegment *segment = nullptr;
-  gst_event_parse_segment(event, &segment);
+  gst_event_parse_segment(event.get(), &segment);
   // Positions are stream times; the samples' time stamps are mapped alike.
   const GstClockTime start = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, ts);
   GstClockTime end = GST_CLOCK_TIME_NONE;
@@ -43,7 +43,6 @@ GstPadProbeReturn OnBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer data) {
     end = gst_segment_to_stream_time(
         segment, GST_FORMAT_TIME,
         ts + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0));
-  gst_event_unref(event);
   if (!GST_CLOCK_TIME_IS_VALID(start) || !GST_CLOCK_TIME_IS_VALID(end)) return GST_PAD_PROBE_OK;
   auto *span = static_cast<Span *>(data);
   std::lock_guard lock(span->lock);
@@ -58,11 +57,10 @@ void OnPadAdded(GstElement *, GstPad *pad, gpointer data) {
   GstElement *sink = gst_element_factory_make("fakesink", nullptr);
   if (!sink) return;
   g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-  gst_bin_add(GST_BIN(measure->pipeline), sink);
-  GstPad *input = gst_element_get_static_pad(sink, "sink");
-  gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER, OnBuffer, &measure->span, nullptr);
-  gst_pad_link(pad, input);
-  gst_object_unref(input);
+  gst_bin_add(GST_BIN(measure->pipeline.get()), sink);
+  const PadRef input = PadRef::Adopt(gst_element_get_static_pad(sink, "sink"));
+  gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, OnBuffer, &measure->span, nullptr);
+  gst_pad_link(pad, input.get());
   gst_element_sync_state_with_parent(sink);
 }
 
@@ -97,22 +95,21 @@ std::optional<int64_t> MeasureLength(const std::string &path, int cap_ms) {
   const ElementRef source = Graph::Make("filesrc");
   const ElementRef parser = Graph::Make("parsebin");
   if (!source || !parser) return std::nullopt;
-  Measure measure{gst_pipeline_new(nullptr), {}};
+  Measure measure{{}, ElementRef::Sink(gst_pipeline_new(nullptr))};
   g_object_set(source.get(), "location", path.c_str(), nullptr);
-  gst_bin_add_many(GST_BIN(measure.pipeline), source.get(), parser.get(), nullptr);
+  gst_bin_add_many(GST_BIN(measure.pipeline.get()), source.get(), parser.get(), nullptr);
   gst_element_link(source.get(), parser.get());
   g_signal_connect(parser.get(), "pad-added", G_CALLBACK(OnPadAdded), &measure);
 
   bool ended = false;
-  if (gst_element_set_state(measure.pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-    const GstRef<GstBus> bus = GstRef<GstBus>::Adopt(gst_element_get_bus(measure.pipeline));
+  if (gst_element_set_state(measure.pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    const GstRef<GstBus> bus = GstRef<GstBus>::Adopt(gst_element_get_bus(measure.pipeline.get()));
     const MessageRef message = MessageRef::Adopt(gst_bus_timed_pop_filtered(
         bus.get(), GstClockTime(cap_ms) * GST_MSECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
     ended = message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS;
   }
-  gst_element_set_state(measure.pipeline, GST_STATE_NULL);
+  gst_element_set_state(measure.pipeline.get(), GST_STATE_NULL);
   g_signal_handlers_disconnect_by_data(parser.get(), &measure);
-  gst_object_unref(measure.pipeline);
 
   const Span &span = measure.span;
   if (!ended || !GST_CLOCK_TIME_IS_VALID(span.first) || span.end <= span.first) return std::nullopt;

@@ -37,9 +37,8 @@ PadRef ConnectedPin(GstPad *pin) {
 }
 
 void AddGhostInput(GstElement *bin, GstElement *element) {
-  GstPad *target = gst_element_get_static_pad(element, "sink");
-  gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
-  gst_object_unref(target);
+  const PadRef target = PadRef::Adopt(gst_element_get_static_pad(element, "sink"));
+  gst_element_add_pad(bin, gst_ghost_pad_new("sink", target.get()));
 }
 
 std::vector<PadRef> EnumPins(GstElement *filter) {

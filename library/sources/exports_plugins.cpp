@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frame/text_argument.h"
+#include "platform/gst_ref.h"
 #include "sources/plugin_registry.h"
 
 using namespace zelvo;
@@ -18,10 +19,9 @@ constexpr glong kMaxElementNameChars = 259;
 std::string ElementName(const void *name, uint32_t flags) {
   const std::optional<std::string> text = TextArgument(name, flags);
   if (!text) return {};
-  gchar *cut = g_utf8_substring(text->c_str(), 0, std::min(kMaxElementNameChars, g_utf8_strlen(text->c_str(), -1)));
-  std::string result(cut);
-  g_free(cut);
-  return result;
+  const platform::StringRef cut = platform::StringRef::Adopt(
+      g_utf8_substring(text->c_str(), 0, std::min(kMaxElementNameChars, g_utf8_strlen(text->c_str(), -1))));
+  return cut.get();
 }
 
 }  // namespace

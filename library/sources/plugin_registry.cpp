@@ -101,8 +101,8 @@ bool PluginRegistry::DecodersEverLoaded() const {
   return decoder_counter_ != kDecoderCounterStart;
 }
 
-int32_t PluginRegistry::OpenDecoder(const ZelvoDecodeInput &input, ZelvoDecodeContext *context,
-                                    std::vector<std::shared_ptr<PluginModule>> *asked) const {
+bool PluginRegistry::OpenDecoder(const ZelvoDecodeInput &input, ZelvoDecodeContext *context,
+                                 std::vector<std::shared_ptr<PluginModule>> *asked) const {
   std::lock_guard lock(decoders_lock_);
   int32_t result = 0;
   for (const DecoderEntry &e : decoders_) {
@@ -112,7 +112,7 @@ int32_t PluginRegistry::OpenDecoder(const ZelvoDecodeInput &input, ZelvoDecodeCo
     result = open(&input, context);
     if (result == 1) break;
   }
-  return result;
+  return result != 0;
 }
 
 void PluginRegistry::AddElementsTo(platform::Graph *graph) const {

@@ -52,10 +52,10 @@ class PluginRegistry {
   // Whether an audio decoder was ever loaded (even if removed since).
   bool DecodersEverLoaded() const;
   // Offers a stream to the decoders, newest first, with the same context,
-  // until one returns 1; returns the last result obtained (0 when none
-  // answered). `asked` receives the modules whose open function ran: the
-  // context may point into any of them.
-  int32_t OpenDecoder(const ZelvoDecodeInput &input, ZelvoDecodeContext *context,
+  // until one returns 1. True when the last answer obtained was not 0 (false
+  // when none answered). `asked` receives the modules whose open function
+  // ran: the context may point into any of them.
+  bool OpenDecoder(const ZelvoDecodeInput &input, ZelvoDecodeContext *context,
                       std::vector<std::shared_ptr<PluginModule>> *asked) const;
 
   // Adds an instance of every listed element class to `graph`, newest
