@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/graph.h"
 
@@ -31,6 +32,49 @@ bool InRange(float value, int32_t property) {
   for (const ColorControl &control : kColorControls)
     if (control.property == property) return value >= control.min && value <= control.max;
   return false;
+}
+
+// videobox announces its output without the stream's colorimetry and chroma
+// siting (it may turn YUV into RGB and back). When it keeps the stream's
+// format it keeps its colours too, so the stream's own values are put back
+// on the way out. Without them every converter behind it would guess:
+// the matrix of an SD picture for a stream scaled below 720 lines, and a
+// slow general conversion instead of its direct one.
+// The caps entering videobox are only its input's current caps once its
+// output has been announced, so they are kept on the element as they come.
+constexpr char kInputCaps[] = "zelvo-input-caps";
+
+GstPadProbeReturn NoteInputCaps(GstPad *pad, GstPadProbeInfo *info, gpointer) {
+  GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps *caps;
+  gst_event_parse_caps(event, &caps);
+  g_object_set_data_full(G_OBJECT(GST_PAD_PARENT(pad)), kInputCaps, gst_caps_ref(caps),
+                         reinterpret_cast<GDestroyNotify>(gst_caps_unref));
+  return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn KeepColorimetry(GstPad *pad, GstPadProbeInfo *info, gpointer) {
+  GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  const auto *in_caps =
+      static_cast<const GstCaps *>(g_object_get_data(G_OBJECT(GST_PAD_PARENT(pad)), kInputCaps));
+  if (!in_caps || gst_caps_is_empty(in_caps)) return GST_PAD_PROBE_OK;
+  GstCaps *out_caps;
+  gst_event_parse_caps(event, &out_caps);
+  const GstStructure *in = gst_caps_get_structure(in_caps, 0);
+  const char *in_format = gst_structure_get_string(in, "format");
+  const char *out_format = gst_structure_get_string(gst_caps_get_structure(out_caps, 0), "format");
+  if (!in_format || !out_format || std::strcmp(in_format, out_format) != 0) return GST_PAD_PROBE_OK;
+  GstCaps *kept = gst_caps_copy(out_caps);
+  GstStructure *structure = gst_caps_get_structure(kept, 0);
+  for (const char *field : {"colorimetry", "chroma-site"})
+    if (const GValue *value = gst_structure_get_value(in, field))
+      gst_structure_set_value(structure, field, value);
+  GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(kept);
+  gst_caps_unref(kept);
+  gst_event_unref(event);
+  return GST_PAD_PROBE_OK;
 }
 
 // Largest side of a bitmap or of a stream placed by an output rectangle.
@@ -64,6 +108,11 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
   gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(stage->flip_), TRUE);
   // Borders added around a placed stream are black.
   g_object_set(stage->box_, "fill", 0, nullptr);
+  for (auto [pad_name, probe] : {std::pair{"sink", &NoteInputCaps}, std::pair{"src", &KeepColorimetry}}) {
+    GstPad *pad = gst_element_get_static_pad(stage->box_, pad_name);
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, probe, nullptr, nullptr);
+    gst_object_unref(pad);
+  }
   g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());
   stage->output_ = gst_element_get_static_pad(stage->last_, "src");
   stage->frame_probe_ = gst_pad_add_probe(stage->output_, GST_PAD_PROBE_TYPE_BUFFER, &MixerStage::OnFrame, stage.get(),

@@ -61,13 +61,17 @@ Status VideoOutput::Make(Engine engine, Fit fit, Surface surface,
 
 Status VideoOutput::MakeSoftwareFilter(Fit fit) {
   using platform::Graph;
-  const platform::ElementRef convert = Graph::Make("videoconvertscale");
+  // The picture is scaled first, in the decoder's format, and its colours
+  // converted for the screen once, at the size on screen: a 1080p stream
+  // in a 960x540 window converts a quarter of the pixels.
+  const platform::ElementRef scale = Graph::Make("videoscale");
   const platform::ElementRef size = Graph::Make("capsfilter");
+  const platform::ElementRef convert = Graph::Make("videoconvert");
   const platform::ElementRef sink = Graph::Make("ximagesink");
-  if (!convert || !size || !sink) return REGDB_E_CLASSNOTREG;
+  if (!scale || !size || !convert || !sink) return REGDB_E_CLASSNOTREG;
   // Letter-boxing is scaling to the largest size of the picture's shape
   // that fits, with black borders; otherwise the picture fills the area.
-  g_object_set(convert.get(), "add-borders", fit == Fit::LetterBox, nullptr);
+  g_object_set(scale.get(), "add-borders", fit == Fit::LetterBox, nullptr);
   // A new size may be set while a frame of the old one is on its way; that
   // one still passes instead of stopping the stream.
   gst_util_set_object_arg(G_OBJECT(size.get()), "caps-change-mode", "delayed");
@@ -75,7 +79,7 @@ Status VideoOutput::MakeSoftwareFilter(Fit fit) {
   // the host's window.
   g_object_set(sink.get(), "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
   sink_ = sink;
-  filter_ = MakeOutputBin({convert.get(), size.get(), sink.get()}, &mixer_);
+  filter_ = MakeOutputBin({scale.get(), size.get(), convert.get(), sink.get()}, &mixer_);
   if (!filter_) return REGDB_E_CLASSNOTREG;
   size_filter_ = size.get();
   return S_OK;

@@ -222,7 +222,7 @@ struct FrameWatch {
 TEST_F(PictureControls, NeutralControlsPassTheDecodedFrame) {
   const ChannelHandle h = OpenQuadrants();
   ASSERT_NE(h, 0u);
-  GstElement *scaler = ElementInRenderer(h, "VMR7 Window Mode", "videoconvertscale");
+  GstElement *scaler = ElementInRenderer(h, "VMR7 Window Mode", "videoscale");
   ASSERT_NE(scaler, nullptr);
   auto c = zelvo::FindChannel(h);
   zelvo::platform::ElementRef bin = c->graph->FindFilterByName("VMR7 Window Mode");
@@ -236,6 +236,18 @@ TEST_F(PictureControls, NeutralControlsPassTheDecodedFrame) {
   ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
   EXPECT_NE(in.memory.load(), nullptr);
   EXPECT_EQ(in.memory.load(), at_scaler.memory.load());
+  // The stream's colours are described alike on both sides: a converter
+  // behind the stage does not have to guess the matrix or siting.
+  GstCaps *in_caps = gst_pad_get_current_caps(input), *scaled_caps = gst_pad_get_current_caps(scaled);
+  ASSERT_TRUE(in_caps && scaled_caps);
+  for (const char *field : {"colorimetry", "chroma-site"}) {
+    const char *decoded = gst_structure_get_string(gst_caps_get_structure(in_caps, 0), field);
+    const char *at_scaling = gst_structure_get_string(gst_caps_get_structure(scaled_caps, 0), field);
+    ASSERT_NE(decoded, nullptr) << field;
+    EXPECT_STREQ(decoded, at_scaling) << field;
+  }
+  gst_caps_unref(in_caps);
+  gst_caps_unref(scaled_caps);
   gst_pad_remove_probe(input, in_probe);
   gst_pad_remove_probe(scaled, scaler_probe);
   gst_object_unref(input);
