@@ -40,10 +40,10 @@ bool InRange(float value, int32_t property) {
 // on the way out. Without them every converter behind it would guess:
 // the matrix of an SD picture for a stream scaled below 720 lines, and a
 // slow general conversion instead of its direct one.
-// The caps entering videobox are only its input's current caps once its
-// output has been announced, so they are kept on the element as they come.
 constexpr char kInputCaps[] = "zelvo-input-caps";
 
+// The caps entering videobox only become its input's current caps after its
+// output has been announced, so they are kept on the element as they come.
 GstPadProbeReturn NoteInputCaps(GstPad *pad, GstPadProbeInfo *info, gpointer) {
   GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
   if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
@@ -54,6 +54,7 @@ GstPadProbeReturn NoteInputCaps(GstPad *pad, GstPadProbeInfo *info, gpointer) {
   return GST_PAD_PROBE_OK;
 }
 
+// Puts the stream's colorimetry and siting back on videobox's output caps.
 GstPadProbeReturn KeepColorimetry(GstPad *pad, GstPadProbeInfo *info, gpointer) {
   GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
   if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
