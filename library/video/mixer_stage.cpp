@@ -67,13 +67,12 @@ GstPadProbeReturn KeepColorimetry(GstPad *pad, GstPadProbeInfo *info, gpointer) 
   const char *in_format = gst_structure_get_string(in, "format");
   const char *out_format = gst_structure_get_string(gst_caps_get_structure(out_caps, 0), "format");
   if (!in_format || !out_format || std::strcmp(in_format, out_format) != 0) return GST_PAD_PROBE_OK;
-  GstCaps *kept = gst_caps_copy(out_caps);
-  GstStructure *structure = gst_caps_get_structure(kept, 0);
+  const platform::CapsRef kept = platform::CapsRef::Adopt(gst_caps_copy(out_caps));
+  GstStructure *structure = gst_caps_get_structure(kept.get(), 0);
   for (const char *field : {"colorimetry", "chroma-site"})
     if (const GValue *value = gst_structure_get_value(in, field))
       gst_structure_set_value(structure, field, value);
-  GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(kept);
-  gst_caps_unref(kept);
+  GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(kept.get());
   gst_event_unref(event);
   return GST_PAD_PROBE_OK;
 }
@@ -110,9 +109,8 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
   // Borders added around a placed stream are black.
   g_object_set(stage->box_, "fill", 0, nullptr);
   for (auto [pad_name, probe] : {std::pair{"sink", &NoteInputCaps}, std::pair{"src", &KeepColorimetry}}) {
-    GstPad *pad = gst_element_get_static_pad(stage->box_, pad_name);
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, probe, nullptr, nullptr);
-    gst_object_unref(pad);
+    const platform::PadRef pad = platform::PadRef::Adopt(gst_element_get_static_pad(stage->box_, pad_name));
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, probe, nullptr, nullptr);
   }
   g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());
   stage->output_ = gst_element_get_static_pad(stage->last_, "src");
