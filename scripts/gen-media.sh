@@ -360,13 +360,12 @@ rm -f "$work/m_unrotated.mp4"
 # --- Alternative streams --------------------------------------------------
 # A plain dark-blue picture (so drawn subtitles stand out), three audio
 # languages each with its own tone (440, 660, 880 Hz) and an English
-# subtitle track that is not selected by default and shows one cue for the
-# whole clip.
-cat > "$work/streams.srt" <<'SRT'
-1
-00:00:00,000 --> 00:00:08,000
-SUBTITLE TEXT
-SRT
+# subtitle track that is not selected by default, with a cue every half
+# second (a track switched on shows its next cue).
+for i in $(seq 0 15); do
+  printf '%d\n00:00:%02d,%03d --> 00:00:%02d,%03d\nSUBTITLE TEXT %d\n\n' $((i + 1)) \
+    $((i / 2)) $((i % 2 * 500)) $(((i + 1) / 2)) $(((i + 1) % 2 * 500)) $((i + 1))
+done > "$work/streams.srt"
 ff -f lavfi -i "color=c=0x000040:size=320x240:rate=25:duration=8" \
    -f lavfi -i "$(sine 440 8)" -f lavfi -i "$(sine 660 8)" -f lavfi -i "$(sine 880 8)" \
    -i "$work/streams.srt" \

@@ -1,0 +1,39 @@
+// Exports of stream selection.
+#include "channel/channel.h"
+#include "channel/stream_selection.h"
+#include "frame/channel_registry.h"
+
+extern "C" {
+
+uint32_t Zelvo_ChannelStreamsCount(ChannelHandle handle) {
+  auto c = zelvo::FindChannel(handle);
+  return c ? zelvo::StreamsCount(*c) : 0;
+}
+
+uint32_t Zelvo_ChannelGetStream(ChannelHandle handle, uint32_t index, ZelvoStreamInfo *info) {
+  auto c = zelvo::FindChannel(handle);
+  return c && zelvo::GetStream(*c, index, info) ? 1 : 0;
+}
+
+uint32_t Zelvo_ChannelEnumerateStreams(ChannelHandle handle, ZelvoStreamProc proc, uintptr_t user) {
+  if (!proc) return 0;
+  const uint32_t count = Zelvo_ChannelStreamsCount(handle);
+  // One record for all indexes: an index that could not be described
+  // repeats the one before it.
+  ZelvoStreamInfo info{};
+  uint32_t calls = 0;
+  for (uint32_t index = 0; index < count; ++index) {
+    auto c = zelvo::FindChannel(handle);
+    if (!c || !zelvo::GetStream(*c, index, &info)) continue;
+    proc(info.kind, info.name, info.index, info.enabled, user);
+    ++calls;
+  }
+  return calls;
+}
+
+uint32_t Zelvo_ChannelEnableStream(ChannelHandle handle, uint32_t index) {
+  auto c = zelvo::FindChannel(handle);
+  return c && zelvo::EnableStream(*c, index) ? 1 : 0;
+}
+
+}  // extern "C"
