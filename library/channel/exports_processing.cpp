@@ -1,7 +1,8 @@
 // Exports of the frame-processing callbacks on a channel's Video Processor
 // and of the virtual-camera link.
 #include "channel/channel.h"
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
+#include "platform/library_state.h"
 #include "platform/x11_vcam.h"
 #include "video/video_processor.h"
 
@@ -16,7 +17,7 @@ uint32_t Zelvo_ChannelSetDVP(ChannelHandle handle, DvpCallback proc, uintptr_t u
 uint32_t Zelvo_ChannelRemoveDVP(ChannelHandle handle, uint32_t id) {
   auto c = zelvo::FindChannel(handle);
   if (!c || !c->video_processor) return 0;
-  return zelvo::VideoProcessorRemove(c->video_processor.get(), id) ? 1 : 0;
+  return zelvo::ExportResult(zelvo::VideoProcessorRemove(c->video_processor.get(), id));
 }
 
 uint32_t Zelvo_VCamStreamChannel(ChannelHandle handle, int32_t value) {
@@ -28,14 +29,14 @@ uint32_t Zelvo_VCamStreamChannel(ChannelHandle handle, int32_t value) {
       zelvo::platform::SendVCamMessage(component, ZELVO_VCAM_MSG_WINDOW, ZELVO_VCAM_FLAGS,
                                        int64_t(c->video_renderer->window)) &&
       zelvo::platform::SendVCamMessage(component, ZELVO_VCAM_MSG_VALUE, ZELVO_VCAM_FLAGS, value);
-  return sent ? 1 : 0;
+  return zelvo::ExportResult(sent);
 }
 
 uint32_t Zelvo_VCamPush(uintptr_t value, const void *data) {
   if (!data) return 0;
   const uintptr_t component = zelvo::platform::FindTopLevelWindow(ZELVO_VCAM_WINDOW_TITLE);
   if (!component) return 0;
-  return zelvo::platform::PushVCamFrame(component, value, data, ZELVO_VCAM_FRAME_BYTES) ? 1 : 0;
+  return zelvo::ExportResult(zelvo::platform::PushVCamFrame(component, value, data, ZELVO_VCAM_FRAME_BYTES));
 }
 
 }  // extern "C"

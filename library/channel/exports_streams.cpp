@@ -1,7 +1,8 @@
 // Exports of stream selection.
 #include "channel/channel.h"
 #include "channel/stream_selection.h"
-#include "frame/channel_registry.h"
+#include "channel/channel_registry.h"
+#include "platform/library_state.h"
 
 extern "C" {
 
@@ -12,7 +13,7 @@ uint32_t Zelvo_ChannelStreamsCount(ChannelHandle handle) {
 
 uint32_t Zelvo_ChannelGetStream(ChannelHandle handle, uint32_t index, ZelvoStreamInfo *info) {
   auto c = zelvo::FindChannel(handle);
-  return c && zelvo::GetStream(*c, index, info) ? 1 : 0;
+  return zelvo::ExportResult(c && zelvo::GetStream(*c, index, info));
 }
 
 uint32_t Zelvo_ChannelEnumerateStreams(ChannelHandle handle, ZelvoStreamProc proc, uintptr_t user) {
@@ -33,7 +34,7 @@ uint32_t Zelvo_ChannelEnumerateStreams(ChannelHandle handle, ZelvoStreamProc pro
 
 uint32_t Zelvo_ChannelEnableStream(ChannelHandle handle, uint32_t index) {
   auto c = zelvo::FindChannel(handle);
-  return c && zelvo::EnableStream(*c, index) ? 1 : 0;
+  return zelvo::ExportResult(c && zelvo::EnableStream(*c, index));
 }
 
 }  // extern "C"
