@@ -228,15 +228,13 @@ bool Graph::AnyInputTakesCompressed() const {
       if (!gst_pad_is_linked(GST_PAD(l->data))) inputs.push_back(PadRef::Share(GST_PAD(l->data)));
     GST_OBJECT_UNLOCK(filter);
     for (PadRef &input : inputs) {
-      GstCaps *caps = gst_pad_query_caps(input.get(), nullptr);
-      bool compressed = false;
-      for (guint i = 0; caps && !gst_caps_is_any(caps) && i < gst_caps_get_size(caps); ++i) {
-        const char *name = gst_structure_get_name(gst_caps_get_structure(caps, i));
-        compressed = compressed || ((g_str_has_prefix(name, "audio/") || g_str_has_prefix(name, "video/")) &&
-                                    !g_str_has_suffix(name, "/x-raw"));
+      const CapsRef caps = CapsRef::Adopt(gst_pad_query_caps(input.get(), nullptr));
+      for (guint i = 0; caps && !gst_caps_is_any(caps.get()) && i < gst_caps_get_size(caps.get()); ++i) {
+        const char *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), i));
+        if ((g_str_has_prefix(name, "audio/") || g_str_has_prefix(name, "video/")) &&
+            !g_str_has_suffix(name, "/x-raw"))
+          return true;
       }
-      if (caps) gst_caps_unref(caps);
-      if (compressed) return true;
     }
   }
   return false;
@@ -484,37 +482,35 @@ void Graph::AddSubtitleOverlay(bool shown) {
       gate->shown = shown;
     return;
   }
-  GstElement *overlay = gst_element_factory_make("textoverlay", nullptr);
-  GstPad *text = overlay ? gst_element_get_static_pad(overlay, "text_sink") : nullptr;
+  const ElementRef overlay = Make("textoverlay");
+  const PadRef text = overlay ? PadRef::Adopt(gst_element_get_static_pad(overlay.get(), "text_sink")) : PadRef();
   if (!text) {
     GST_WARNING("no text overlay: subtitles will not be drawn");
-    if (overlay) gst_object_unref(gst_object_ref_sink(overlay));
     return;
   }
   auto *gate = new SubtitleGate;
   gate->shown = shown;
-  g_object_set_data_full(G_OBJECT(overlay), kSubtitleGateKey, gate,
+  g_object_set_data_full(G_OBJECT(overlay.get()), kSubtitleGateKey, gate,
                          [](gpointer data) { delete static_cast<SubtitleGate *>(data); });
-  gst_pad_add_probe(text, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+  gst_pad_add_probe(text.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
                     DropHiddenText, gate, nullptr);
-  gst_object_unref(text);
   // Frames do not wait for the sparse subtitle stream.
-  g_object_set(overlay, "wait-text", FALSE, nullptr);
-  if (Succeeded(AddFilter(overlay, kSubtitleOverlayName))) TrackAdded(overlay);
+  g_object_set(overlay.get(), "wait-text", FALSE, nullptr);
+  if (Succeeded(AddFilter(overlay, kSubtitleOverlayName))) TrackAdded(overlay.get());
 }
 
 bool Graph::LinkToTaker(GstPad *output) {
-  GstCaps *caps = gst_pad_get_current_caps(output);
-  if (!caps) caps = gst_pad_query_caps(output, nullptr);
-  GstPad *input = FindFreeInput(output, [caps](GstPad *in) {
-    return TakesNamedFormats(in) && gst_pad_query_accept_caps(in, caps);
+  // The stream's format may not be settled yet when it is announced: an
+  // input qualifies when it takes any of the formats the stream may carry.
+  const CapsRef offered = CapsRef::Adopt(gst_pad_query_caps(output, nullptr));
+  const PadRef input = FindFreeInput(output, [&offered](GstPad *in) {
+    if (!TakesNamedFormats(in)) return false;
+    const CapsRef taken = CapsRef::Adopt(gst_pad_query_caps(in, nullptr));
+    return gst_caps_can_intersect(offered.get(), taken.get()) != FALSE;
   });
-  gst_caps_unref(caps);
   if (!input) return false;
-  const bool linked = gst_pad_link(output, input) == GST_PAD_LINK_OK;
-  GstElement *target = PadOwner(input);
-  gst_object_unref(input);
-  if (linked) Unlock(target);
+  const bool linked = gst_pad_link(output, input.get()) == GST_PAD_LINK_OK;
+  if (linked) Unlock(PadOwner(input.get()));
   return linked;
 }
 
@@ -522,7 +518,7 @@ std::vector<ElementRef> Graph::StreamSelectors() const {
   std::lock_guard lock(filters_lock_);
   std::vector<ElementRef> found;
   for (const ElementRef &selector : selectors_)
-    if (GST_OBJECT_PARENT(selector.get()) == GST_OBJECT(pipeline_)) found.push_back(selector);
+    if (GST_OBJECT_PARENT(selector.get()) == GST_OBJECT(pipeline_.get())) found.push_back(selector);
   return found;
 }
 
@@ -568,14 +564,15 @@ PadRef Graph::FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> 
   for (ElementRef &child : candidates) {
     GstElement *filter = child.get();
     if (filter == owner || IsAutoplugBin(filter) || IsSource(filter)) continue;
-    PadRef found;
+    // Every free input counts: a filter with inputs of several kinds (the
+    // subtitle overlay's picture and text) may get its streams in any order.
+    std::vector<PadRef> free_inputs;
     GST_OBJECT_LOCK(filter);
-    for (GList *l = filter->sinkpads; l && !found; l = l->next) {
-      GstPad *pad = GST_PAD(l->data);
-      if (!gst_pad_is_linked(pad)) found = PadRef::Share(pad);
-    }
+    for (GList *l = filter->sinkpads; l; l = l->next)
+      if (!gst_pad_is_linked(GST_PAD(l->data))) free_inputs.push_back(PadRef::Share(GST_PAD(l->data)));
     GST_OBJECT_UNLOCK(filter);
-    if (found && takes(found.get())) return found;
+    for (PadRef &input : free_inputs)
+      if (takes(input.get())) return std::move(input);
   }
   return {};
 }

@@ -136,32 +136,30 @@ gint OnSelectStream(GstElement *, GstStreamCollection *collection, GstStream *st
 }  // namespace
 
 bool HasAlternativeStreams(const std::string &path) {
-  GstElement *pipeline = gst_pipeline_new(nullptr);
-  GstElement *source = gst_element_factory_make("filesrc", nullptr);
-  GstElement *parser = gst_element_factory_make("parsebin", nullptr);
-  if (!pipeline || !source || !parser) {
-    if (pipeline) gst_object_unref(pipeline);
-    if (source) gst_object_unref(gst_object_ref_sink(source));
-    if (parser) gst_object_unref(gst_object_ref_sink(parser));
-    return false;
-  }
-  g_object_set(source, "location", path.c_str(), nullptr);
-  gst_bin_add_many(GST_BIN(pipeline), source, parser, nullptr);
+  const ElementRef pipeline = ElementRef::Sink(gst_pipeline_new(nullptr));
+  const ElementRef source = Graph::Make("filesrc");
+  const ElementRef parser = Graph::Make("parsebin");
+  if (!pipeline || !source || !parser) return false;
+  g_object_set(source.get(), "location", path.c_str(), nullptr);
+  gst_bin_add_many(GST_BIN(pipeline.get()), GST_ELEMENT(gst_object_ref(source.get())),
+                   GST_ELEMENT(gst_object_ref(parser.get())), nullptr);
   bool alternatives = false;
-  if (gst_element_link(source, parser) &&
-      gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
+  if (gst_element_link(source.get(), parser.get()) &&
+      gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
     // The parser announces the streams as soon as it has found them; its
     // outputs lead nowhere, so reading stops right after.
     constexpr GstClockTime kProbeTimeout = 2 * GST_SECOND;
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *message = gst_bus_timed_pop_filtered(
-        bus, kProbeTimeout, GstMessageType(GST_MESSAGE_STREAM_COLLECTION | GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
-    if (message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_STREAM_COLLECTION) {
-      GstStreamCollection *collection = nullptr;
-      gst_message_parse_stream_collection(message, &collection);
+    const GstRef<GstBus> bus = GstRef<GstBus>::Adopt(gst_element_get_bus(pipeline.get()));
+    const MessageRef message = MessageRef::Adopt(gst_bus_timed_pop_filtered(
+        bus.get(), kProbeTimeout,
+        GstMessageType(GST_MESSAGE_STREAM_COLLECTION | GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
+    if (message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_STREAM_COLLECTION) {
+      GstStreamCollection *announced = nullptr;
+      gst_message_parse_stream_collection(message.get(), &announced);
+      const GstRef<GstStreamCollection> collection = GstRef<GstStreamCollection>::Adopt(announced);
       int video = 0, audio = 0, other = 0;
-      for (guint i = 0; collection && i < gst_stream_collection_get_size(collection); ++i) {
-        switch (KindOf(gst_stream_collection_get_stream(collection, i))) {
+      for (guint i = 0; collection && i < gst_stream_collection_get_size(collection.get()); ++i) {
+        switch (KindOf(gst_stream_collection_get_stream(collection.get(), i))) {
           case StreamKind::Video: ++video; break;
           case StreamKind::Audio: ++audio; break;
           case StreamKind::Other: ++other; break;
@@ -169,13 +167,9 @@ bool HasAlternativeStreams(const std::string &path) {
         }
       }
       alternatives = video > 1 || audio > 1 || other > 0;
-      if (collection) gst_object_unref(collection);
     }
-    if (message) gst_message_unref(message);
-    gst_object_unref(bus);
   }
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
+  gst_element_set_state(pipeline.get(), GST_STATE_NULL);
   return alternatives;
 }
 

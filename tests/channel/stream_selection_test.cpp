@@ -127,7 +127,14 @@ TEST_F(StreamSelection, SwitchingLanguageWhilePlayingKeepsThePosition) {
   Zelvo_SetConfig(ZELVO_CONFIG_FLOAT_DSP, 0);
   ASSERT_NE(h, 0u);
   ToneMeter meter;
-  ASSERT_NE(Zelvo_ChannelSetDSP(h, MeasureTone, reinterpret_cast<uintptr_t>(&meter)), 0u);
+  const uint32_t dsp = Zelvo_ChannelSetDSP(h, MeasureTone, reinterpret_cast<uintptr_t>(&meter));
+  ASSERT_NE(dsp, 0u);
+  // The meter lives on this stack: the callback goes before the test ends.
+  struct Unregister {
+    ChannelHandle h;
+    uint32_t id;
+    ~Unregister() { Zelvo_ChannelRemoveDSP(h, id); }
+  } unregister{h, dsp};
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   ASSERT_TRUE(RunMainContextUntil([&] { return Zelvo_ChannelGetPosition(h, 2) >= 1500.0; }, 5000));
   EXPECT_TRUE(Near(meter.frequency, 440)) << meter.frequency;

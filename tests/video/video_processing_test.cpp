@@ -93,11 +93,14 @@ TEST_F(VideoProcessing, NewestFirstOnEveryWholeFrame) {
   const uint32_t a = Zelvo_ChannelSetDVP(h, Record, reinterpret_cast<uintptr_t>(&calls));
   const uint32_t b = Zelvo_ChannelSetDVP(h, Record, reinterpret_cast<uintptr_t>(&calls));
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  ASSERT_TRUE(RunMainContextUntil([&] {
+  const bool enough = RunMainContextUntil([&] {
     std::lock_guard hold(calls.lock);
     return calls.ids.size() >= 20;
-  }, 5000));
-  Zelvo_ChannelStop(h);
+  }, 5000);
+  // `calls` lives on this stack: its callbacks go before anything else.
+  Zelvo_ChannelRemoveDVP(h, b);
+  Zelvo_ChannelRemoveDVP(h, a);
+  ASSERT_TRUE(enough);
 
   std::lock_guard hold(calls.lock);
   ASSERT_EQ(calls.ids.size() % 2, 0u) << "stopped between the two callbacks of a frame";
@@ -123,10 +126,13 @@ TEST_F(VideoProcessing, OneSecondOfPlayingPassesOneSecondOfFrames) {
   const ChannelHandle h = Open("clip.mp4", ZELVO_VIDEO_PROCESSING);
   ASSERT_NE(h, 0u);
   Calls calls;
-  ASSERT_NE(Zelvo_ChannelSetDVP(h, CountFrame, reinterpret_cast<uintptr_t>(&calls)), 0u);
+  const uint32_t id = Zelvo_ChannelSetDVP(h, CountFrame, reinterpret_cast<uintptr_t>(&calls));
+  ASSERT_NE(id, 0u);
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  ASSERT_TRUE(RunMainContextUntil([&] { return Zelvo_ChannelGetPosition(h, 2) >= 1000.0; }, 5000));
+  const bool played = RunMainContextUntil([&] { return Zelvo_ChannelGetPosition(h, 2) >= 1000.0; }, 5000);
   const int frames = calls.frames;
+  Zelvo_ChannelRemoveDVP(h, id);  // `calls` lives on this stack
+  ASSERT_TRUE(played);
   // The frame due at 1.0 s and the one the renderer holds next may have
   // passed as well.
   EXPECT_GE(frames, 24);
