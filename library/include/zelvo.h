@@ -725,9 +725,19 @@ typedef void (*ZelvoStreamProc)(uint32_t kind, const char *name, uint32_t index,
                                 uint32_t enabled, uintptr_t user);
 
 /*
+ * Stream selection is offered for files opened by name (Zelvo_StreamCreateFile
+ * and own-renderer channels) that carry alternatives: more than one video
+ * or audio stream, or subtitle streams. Every stream of such a file is
+ * listed, in the file's order; per kind, the stream the file marks as
+ * default plays (else its first video and audio stream; subtitles only when
+ * marked). Only the playing audio and video streams are decoded. A
+ * selected subtitle stream is drawn on the picture by every renderer kind,
+ * from its next cue on.
+ *
  * Returns the number of alternative streams the channel's source offers;
- * 0 when it offers no stream selection. Stores no code of its own.
- * Library thread.
+ * 0 when it offers no stream selection (a file with one stream per kind,
+ * DVD, capture, memory and custom-source channels). Stores no code of its
+ * own. Library thread.
  */
 ZELVO_API uint32_t Zelvo_ChannelStreamsCount(ChannelHandle handle);
 
@@ -748,7 +758,8 @@ ZELVO_API uint32_t Zelvo_ChannelEnumerateStreams(ChannelHandle handle, ZelvoStre
                                                  uintptr_t user);
 
 /*
- * Selects stream `index`; the other streams of its group are deselected.
+ * Selects stream `index`; the other streams of its kind are deselected.
+ * Takes effect while playing, without a restart, keeping the position.
  * Returns 1 when done, 0 for an index not below the count or when there is
  * no stream selection. Library thread.
  */
