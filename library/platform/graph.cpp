@@ -361,10 +361,7 @@ GstBusSyncReply Graph::OnBusMessage(GstBus *, GstMessage *message, gpointer self
       // A stream-selecting decoder has made the outputs of its first
       // selection: it has announced all its pads.
       auto *decoder = GST_ELEMENT(GST_MESSAGE_SRC(message));
-      if (IsStreamSelector(decoder) && !g_object_get_data(G_OBJECT(decoder), "zelvo-announced")) {
-        g_object_set_data(G_OBJECT(decoder), "zelvo-announced", GINT_TO_POINTER(1));
-        OnNoMorePads(decoder, graph);
-      }
+      if (MarkStreamsAnnounced(decoder)) OnNoMorePads(decoder, graph);
       break;
     }
     default:

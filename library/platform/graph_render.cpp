@@ -689,6 +689,11 @@ Status Graph::WaitForJob(RenderJob *job) {
   // given up as failed (a thread stops briefly while a decoder is replugged).
   constexpr auto kStalledLimit = std::chrono::milliseconds(500);
   std::chrono::steady_clock::time_point stalled_since{};
+  // A stream-selecting decoder keeps its queues' threads waiting when a
+  // damaged file ends its streams early, so no stall shows: it gets a
+  // shorter wait (a healthy file prerolls within moments).
+  constexpr auto kSelectingTimeout = std::chrono::seconds(8);
+  const auto selecting_deadline = std::chrono::steady_clock::now() + kSelectingTimeout;
   for (;;) {
     {
       std::unique_lock lock(render_lock_);
@@ -709,6 +714,10 @@ Status Graph::WaitForJob(RenderJob *job) {
       return VFW_E_TIMEOUT;
     }
     lock.unlock();
+    if (now >= selecting_deadline && !StreamSelectors().empty()) {
+      GST_WARNING("rendering failed: the stream-selecting decoder never got its streams ready");
+      return VFW_E_UNSUPPORTED_STREAM;
+    }
     if (AnyStreamingTask(GST_BIN(pipeline()))) {
       stalled_since = {};
     } else if (stalled_since == std::chrono::steady_clock::time_point{}) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace zelvo::platform {
@@ -31,6 +32,7 @@ struct Selection {
   // input is linked from the start and no branch is relinked while
   // playing; a subtitle switched on shows from its next cue.
   bool subtitles_shown = false;
+  bool announced = false;  // the outputs of the first selection exist
   std::function<void(bool)> on_subtitles;  // set before the decoder starts
 
   ~Selection() {
@@ -182,6 +184,13 @@ void AttachStreamSelection(GstElement *decoder, std::function<void(bool)> on_sub
 }
 
 bool IsStreamSelector(GstElement *element) { return SelectionOf(element) != nullptr; }
+
+bool MarkStreamsAnnounced(GstElement *selector) {
+  Selection *selection = SelectionOf(selector);
+  if (!selection) return false;
+  std::lock_guard hold(selection->lock);
+  return !std::exchange(selection->announced, true);
+}
 
 namespace {
 

@@ -45,6 +45,9 @@ bool HasAlternativeStreams(const std::string &path);
 void AttachStreamSelection(GstElement *decoder, std::function<void(bool)> on_subtitles);
 // Whether AttachStreamSelection was called on `element`.
 bool IsStreamSelector(GstElement *element);
+// Records that the selector has made the outputs of its first selection;
+// true the first time only.
+bool MarkStreamsAnnounced(GstElement *selector);
 
 // The graph's stream selector: the filter named `source_name` when it
 // selects streams; otherwise the first stream-selecting decoder that reads
