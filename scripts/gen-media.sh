@@ -52,6 +52,8 @@ files+=(m_h264_8bit.mp4 m_h264_10bit.mkv m_hevc.mp4 m_av1.webm m_vp8.webm m_vp9.
   m_theora.ogv m_mpeg2.mpg m_mpegts.ts m_mjpeg.avi m_prores.mov m_wmv.wmv
   m_flac.mkv m_ac3_51.mkv m_fragmented.mp4 m_ntsc_2997.mp4 m_odd_vp9.webm
   m_odd_h264.mp4 m_anamorphic.mp4 m_rotated.mp4)
+# Alternative streams: three audio languages and a subtitle track.
+files+=(streams.mkv)
 have_mp3=0
 encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null || true)
 if grep -q " libmp3lame " <<<"$encoders"; then
@@ -354,6 +356,28 @@ ff "${quad[@]}" "${a48[@]}" "${x264[@]}" -crf 18 "${bt601[@]}" "${aac[@]}" -t 2 
    "$work/m_unrotated.mp4"
 matrix m_rotated.mp4 -i "$work/m_unrotated.mp4" -c copy -metadata:s:v:0 rotate=270
 rm -f "$work/m_unrotated.mp4"
+
+# --- Alternative streams --------------------------------------------------
+# A plain dark-blue picture (so drawn subtitles stand out), three audio
+# languages each with its own tone (440, 660, 880 Hz) and an English
+# subtitle track that is not selected by default, with a cue every half
+# second (a track switched on shows its next cue).
+for i in $(seq 0 15); do
+  printf '%d\n00:00:%02d,%03d --> 00:00:%02d,%03d\nSUBTITLE TEXT %d\n\n' $((i + 1)) \
+    $((i / 2)) $((i % 2 * 500)) $(((i + 1) / 2)) $(((i + 1) % 2 * 500)) $((i + 1))
+done > "$work/streams.srt"
+ff -f lavfi -i "color=c=0x000040:size=320x240:rate=25:duration=8" \
+   -f lavfi -i "$(sine 440 8)" -f lavfi -i "$(sine 660 8)" -f lavfi -i "$(sine 880 8)" \
+   -i "$work/streams.srt" \
+   -map 0:v -map 1:a -map 2:a -map 3:a -map 4:s "${x264[@]}" "${bt601[@]}" "${aac[@]}" -c:s srt \
+   -metadata:s:a:0 language=eng -metadata:s:a:0 title=English \
+   -metadata:s:a:1 language=fra -metadata:s:a:1 title=Français \
+   -metadata:s:a:2 language=deu -metadata:s:a:2 title=Deutsch \
+   -metadata:s:s:0 language=eng -metadata:s:s:0 title="English subtitles" \
+   -disposition:a:0 default -disposition:a:1 0 -disposition:a:2 0 -disposition:s:0 0 \
+   "$work/streams.mkv"
+done_file streams.mkv
+rm -f "$work/streams.srt"
 
 # --- Demo -----------------------------------------------------------------
 make_demo

@@ -98,6 +98,7 @@ class Channel {
   platform::ElementRef audio_effects;
   platform::ElementRef video_processor;
   platform::ElementRef audio_decoder;  // kept until Teardown even when unconnected
+  std::string stream_name;  // the name the last stream query handed out
   ZelvoSyncProc sync_proc = nullptr;
   uintptr_t sync_user = 0;
 

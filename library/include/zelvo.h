@@ -725,9 +725,19 @@ typedef void (*ZelvoStreamProc)(uint32_t kind, const char *name, uint32_t index,
                                 uint32_t enabled, uintptr_t user);
 
 /*
+ * Stream selection is offered for files opened by name (Zelvo_StreamCreateFile
+ * and own-renderer channels) that carry alternatives: more than one video
+ * or audio stream, or subtitle streams. Every stream of such a file is
+ * listed, in the file's order; per kind, the stream the file marks as
+ * default plays (else its first video and audio stream; subtitles only when
+ * marked). Only the playing audio and video streams are decoded. A
+ * selected subtitle stream is drawn on the picture by every renderer kind,
+ * from its next cue on.
+ *
  * Returns the number of alternative streams the channel's source offers;
- * 0 when it offers no stream selection. Stores no code of its own.
- * Library thread.
+ * 0 when it offers no stream selection (a file with one stream per kind,
+ * DVD, capture, memory and custom-source channels). Stores no code of its
+ * own. Library thread.
  */
 ZELVO_API uint32_t Zelvo_ChannelStreamsCount(ChannelHandle handle);
 
@@ -748,7 +758,8 @@ ZELVO_API uint32_t Zelvo_ChannelEnumerateStreams(ChannelHandle handle, ZelvoStre
                                                  uintptr_t user);
 
 /*
- * Selects stream `index`; the other streams of its group are deselected.
+ * Selects stream `index`; the other streams of its kind are deselected.
+ * Takes effect while playing, without a restart, keeping the position.
  * Returns 1 when done, 0 for an index not below the count or when there is
  * no stream selection. Library thread.
  */
@@ -1063,27 +1074,57 @@ ZELVO_API uint32_t Zelvo_ChannelSetDVP(ChannelHandle handle, DvpCallback proc, u
  */
 ZELVO_API uint32_t Zelvo_ChannelRemoveDVP(ChannelHandle handle, uint32_t id);
 
-/* Virtual-camera link: an outside component owning a top-level window
- * titled "VCam Dummy Window" receives these notifications. */
+/*
+ * Virtual-camera link: an outside component owning a top-level window
+ * titled "VCam Dummy Window" receives these notifications.
+ *
+ * Protocol (X11). The component is any X client that owns a top-level
+ * window (a child of the root window, or a client window one level down in
+ * a window manager's frame) whose _NET_WM_NAME (UTF8_STRING) or WM_NAME is
+ * exactly ZELVO_VCAM_WINDOW_TITLE. The library sends it ClientMessage
+ * events with XSendEvent (event mask 0, so they reach the window's owner
+ * whatever it selected), message_type the atom "ZELVO_VCAM", format 32:
+ *   data.l[0]  the message: ZELVO_VCAM_MSG_WINDOW, ZELVO_VCAM_MSG_VALUE or
+ *              ZELVO_VCAM_MSG_FRAME
+ *   WINDOW:    l[1] ZELVO_VCAM_FLAGS; l[2] the X11 window id the channel's
+ *              main video is drawn in (low 32 bits), l[3] its high 32 bits
+ *   VALUE:     l[1] ZELVO_VCAM_FLAGS; l[2] the caller's value, sign-
+ *              extended to 64 bits: low 32 bits, l[3] high 32 bits
+ *   FRAME:     l[1] the caller's value, low 32 bits, l[2] high 32 bits;
+ *              l[3] 1 (one frame); l[4] the byte count
+ *              (ZELVO_VCAM_FRAME_BYTES). Before the message the bytes are
+ *              stored, unchanged, as the property "ZELVO_VCAM_FRAME" (type
+ *              "ZELVO_VCAM_FRAME", format 8, replacing the last frame) on
+ *              the component's window; the component reads it with
+ *              XGetWindowProperty when the message arrives.
+ * Zelvo_VCamStreamChannel sends WINDOW, then VALUE. Each call returns once
+ * the X server has processed its requests (XSync), so the component's
+ * window has them queued; whether the component acts is not reported.
+ */
 #define ZELVO_VCAM_WINDOW_TITLE "VCam Dummy Window"
 #define ZELVO_VCAM_MSG_WINDOW   0x8D2u   /* carries the main video's window */
 #define ZELVO_VCAM_MSG_VALUE    0x8D3u   /* carries the caller's value */
+#define ZELVO_VCAM_MSG_FRAME    0x4Au    /* a frame was stored on the window */
+#define ZELVO_VCAM_FLAGS        0x1u     /* the flag word of WINDOW and VALUE */
 #define ZELVO_VCAM_FRAME_BYTES  307200u  /* bytes pushed by Zelvo_VCamPush */
 
 /*
  * Tells the virtual-camera component which window to capture (the window
  * of the channel's main video) and passes it `value`. Returns 1 when sent,
  * 0 when the component's window does not exist or the channel has no main
- * renderer. Whether the component acted is not reported. No code of its
- * own. Library thread; blocks until the component has received both.
+ * renderer (the component's window is looked for first: without it an
+ * unknown handle stores no code). Whether the component acted is not
+ * reported. No code of its own. Library thread; blocks until the X server
+ * has processed both messages.
  */
 ZELVO_API uint32_t Zelvo_VCamStreamChannel(ChannelHandle handle, int32_t value);
 
 /*
  * Pushes ZELVO_VCAM_FRAME_BYTES bytes at `data` (layout defined by the
  * component) with the caller's `value` to the virtual-camera component.
- * Returns 1 when sent, 0 when its window does not exist. Needs no channel;
- * stores no code. Library thread; blocks until delivered.
+ * Returns 1 when sent, 0 when its window does not exist or `data` is NULL.
+ * Needs no channel; stores no code. Library thread; blocks until the X
+ * server has stored the bytes and processed the message.
  */
 ZELVO_API uint32_t Zelvo_VCamPush(uintptr_t value, const void *data);
 

@@ -1,6 +1,7 @@
 // Filters, states, seeking and the event queue of a graph. Rendering lives
 // in graph_render.cpp, the filter enumeration in graph_enum.cpp.
 #include "platform/graph.h"
+#include "platform/stream_selection.h"
 
 #include <algorithm>
 #include <string>
@@ -354,6 +355,13 @@ GstBusSyncReply Graph::OnBusMessage(GstBus *, GstMessage *message, gpointer self
                   error->message, debug ? debug.get() : "");
       if (!graph->RecordRenderError(error->message)) graph->PostEvent(EC_ERRORABORT, E_FAIL, 0);
       g_error_free(error);
+      break;
+    }
+    case GST_MESSAGE_STREAMS_SELECTED: {
+      // A stream-selecting decoder has made the outputs of its first
+      // selection: it has announced all its pads.
+      auto *decoder = GST_ELEMENT(GST_MESSAGE_SRC(message));
+      if (MarkStreamsAnnounced(decoder)) OnNoMorePads(decoder, graph);
       break;
     }
     default:

@@ -103,6 +103,8 @@ using AudioOutputMaker = ElementRef (*)(const char *name);
 // its output, with volume and balance, when the library starts). Until one
 // is installed, such streams are consumed at their pace and heard nowhere.
 void SetDefaultAudioOutput(AudioOutputMaker make);
+// Graph name of the filter that draws selected subtitles on the picture.
+inline constexpr char kSubtitleOverlayName[] = "Subtitle Overlay";
 
 // How long Render/RenderFile wait for the new branches to preroll.
 inline constexpr int kRenderTimeoutSeconds = 20;
@@ -147,6 +149,9 @@ class Graph {
   // and the elements that autoplugging bins created inside themselves, minus
   // plumbing (queues, capsfilters, typefinders).
   std::vector<ElementRef> EnumFilters() const;
+  // The stream-selecting decoders that rendering files made, in the order
+  // they were made.
+  std::vector<ElementRef> StreamSelectors() const;
 
   // --- pins of filters (graph_pins.cpp) --------------------------------
   // The first pin of `filter` with the direction and connection state asked
@@ -235,11 +240,18 @@ class Graph {
   Status Seek(double rate, int64_t position);
 
   // graph_render.cpp
-  Status RunRenderJob(RenderJob *job, GstPad *output);
+  // `select_streams`: the first decoder selects streams (a file's own
+  // alternatives) instead of decoding all of them.
+  Status RunRenderJob(RenderJob *job, GstPad *output, bool select_streams = false);
   void DiscardJob(RenderJob *job, GstPad *output);
   // Ends a decoded stream that nothing plays at a sink that discards it.
   void Discard(GstPad *output);
-  void RenderPad(GstPad *output);
+  // Links a decoded stream of another kind (subtitle text) to a filter of
+  // the graph that takes it; false when none does.
+  bool LinkToTaker(GstPad *output);
+  void AddSubtitleOverlay(bool shown);
+  bool AnyInputTakesCompressed() const;
+  void RenderPad(GstPad *output, bool select_streams = false);
   void RenderRaw(GstPad *output, bool video);
   void RenderOnward(GstElement *filter);
   // The first free input of another filter that `takes`; filters that pass
@@ -280,6 +292,7 @@ class Graph {
   // add decoders and renderers while a medium is rendered).
   mutable std::mutex filters_lock_;
   std::vector<GstElement *> filters_;
+  std::vector<ElementRef> selectors_;  // also guarded by filters_lock_
 
   // What the notify source calls; shared with the source, which may outlive
   // the graph by one dispatch.

@@ -19,6 +19,7 @@
 
 #include "platform/graph.h"
 #include "platform/graph_internal.h"
+#include "platform/stream_selection.h"
 #include "platform/x11.h"
 
 GST_DEBUG_CATEGORY_EXTERN(zelvo_graph_debug);
@@ -160,6 +161,24 @@ bool AnyStreamingTask(GstBin *bin) {
   return running;
 }
 
+// The stream-selecting decoder sizes its queues from how the demuxer
+// interleaves the streams; a sparse subtitle stream makes that look tight,
+// and the audio output then waits on a full queue at each gap between
+// cues. A second of slack keeps every stream flowing.
+void WidenInterleave(GstElement *decoder) {
+  constexpr guint64 kMinInterleave = GST_SECOND;
+  GstIterator *children = gst_bin_iterate_elements(GST_BIN(decoder));
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+    auto *child = GST_ELEMENT(g_value_get_object(&item));
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(child), "min-interleave-time"))
+      g_object_set(child, "min-interleave-time", kMinInterleave, nullptr);
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(children);
+}
+
 std::string FileUri(std::string_view path) {
   if (path.starts_with("file://")) return std::string(path);
   const StringRef uri = StringRef::Adopt(gst_filename_to_uri(std::string(path).c_str(), nullptr));
@@ -186,12 +205,39 @@ Status Graph::RenderFile(std::string_view path) {
   RenderJob job;
   job.added.push_back(ElementRef::Share(source));
   const PadRef output = PadRef::Adopt(gst_element_get_static_pad(source, "src"));
-  const Status status = RunRenderJob(&job, output.get());
+  // A file with alternatives to choose from goes through the stream-selecting
+  // decoder; any other is decoded whole.
+  const bool select_streams = !AnyInputTakesCompressed() && HasAlternativeStreams(file);
+  const Status status = RunRenderJob(&job, output.get(), select_streams);
   if (Succeeded(status)) {
     std::lock_guard lock(length_lock_);
     if (length_file_.empty()) length_file_ = file;
   }
   return status;
+}
+
+// A stream-selecting decoder decodes what it selects itself; it cannot
+// hand a compressed stream to a filter of the graph (a plug-in's decoder)
+// as the other decoder does.
+bool Graph::AnyInputTakesCompressed() const {
+  for (const ElementRef &child : Children()) {
+    GstElement *filter = child.get();
+    std::vector<PadRef> inputs;
+    GST_OBJECT_LOCK(filter);
+    for (GList *l = filter->sinkpads; l; l = l->next)
+      if (!gst_pad_is_linked(GST_PAD(l->data))) inputs.push_back(PadRef::Share(GST_PAD(l->data)));
+    GST_OBJECT_UNLOCK(filter);
+    for (PadRef &input : inputs) {
+      const CapsRef caps = CapsRef::Adopt(gst_pad_query_caps(input.get(), nullptr));
+      for (guint i = 0; caps && !gst_caps_is_any(caps.get()) && i < gst_caps_get_size(caps.get()); ++i) {
+        const char *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), i));
+        if ((g_str_has_prefix(name, "audio/") || g_str_has_prefix(name, "video/")) &&
+            !g_str_has_suffix(name, "/x-raw"))
+          return true;
+      }
+    }
+  }
+  return false;
 }
 
 Status Graph::Render(GstPad *output) {
@@ -201,12 +247,12 @@ Status Graph::Render(GstPad *output) {
   return RunRenderJob(&job, output);
 }
 
-Status Graph::RunRenderJob(RenderJob *job, GstPad *output) {
+Status Graph::RunRenderJob(RenderJob *job, GstPad *output, bool select_streams) {
   {
     std::lock_guard lock(render_lock_);
     render_job_ = job;
   }
-  RenderPad(output);
+  RenderPad(output, select_streams);
   Status status = WaitForJob(job);
   {
     std::lock_guard lock(render_lock_);
@@ -274,7 +320,7 @@ void Graph::TrackAdded(GstElement *element) {
   if (render_job_) render_job_->added.push_back(ElementRef::Share(element));
 }
 
-void Graph::RenderPad(GstPad *output) {
+void Graph::RenderPad(GstPad *output, bool select_streams) {
   const CapsRef caps = PadCaps(output);
   const bool raw = IsRaw(caps.get());
   const Media media = MediaOf(caps.get());
@@ -297,22 +343,35 @@ void Graph::RenderPad(GstPad *output) {
   // another decoder would hand it straight back. A stream nothing here
   // plays (subtitles, subpictures) flows into a sink that discards it, so
   // it never holds up the others.
+  // A decoded stream of another kind (subtitle text) goes to a filter of
+  // the graph that takes it (the subtitle overlay), if there is one.
   GstElement *owner = PadOwner(output);
   if (owner && IsAutoplugBin(owner)) {
+    if (media == Media::Other && LinkToTaker(output)) return;
     Discard(output);
     return;
   }
 
-  GstElement *decoder = gst_element_factory_make("decodebin", nullptr);
-  if (!decoder || Failed(AddFilter(decoder, "decodebin"))) {
+  // A file's own decoder selects among the file's alternative streams
+  // (languages, subtitle tracks) and decodes only the selected ones.
+  const char *factory = select_streams ? "decodebin3" : "decodebin";
+  GstElement *decoder = gst_element_factory_make(factory, nullptr);
+  if (!decoder || Failed(AddFilter(decoder, factory))) {
     RecordRenderError("no decoder available");
     return;
   }
   TrackAdded(decoder);
   g_signal_connect(decoder, "pad-added", G_CALLBACK(&Graph::OnPadAdded), this);
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&Graph::OnNoMorePads), this);
-  g_signal_connect(decoder, "unknown-type", G_CALLBACK(&Graph::OnUnknownType), this);
-  g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(&Graph::OnAutoplugContinue), this);
+  if (select_streams) {
+    AttachStreamSelection(decoder, [this](bool shown) { AddSubtitleOverlay(shown); });
+    WidenInterleave(decoder);
+    std::lock_guard lock(filters_lock_);
+    selectors_.push_back(ElementRef::Share(decoder));
+  } else {
+    g_signal_connect(decoder, "unknown-type", G_CALLBACK(&Graph::OnUnknownType), this);
+    g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(&Graph::OnAutoplugContinue), this);
+  }
   {
     std::lock_guard lock(render_lock_);
     if (render_job_) ++render_job_->open_decoders;
@@ -396,6 +455,73 @@ void Graph::RenderRaw(GstPad *output, bool video) {
   RenderOnward(target);
 }
 
+namespace {
+
+// Whether subtitles reach the overlay; text arriving while they are hidden
+// is dropped before it (the overlay's own "silent" switch holds the end of
+// the stream up).
+struct SubtitleGate {
+  std::atomic<bool> shown{false};
+};
+const char kSubtitleGateKey[] = "zelvo-subtitle-gate";
+
+GstPadProbeReturn DropHiddenText(GstPad *, GstPadProbeInfo *, gpointer data) {
+  return static_cast<SubtitleGate *>(data)->shown ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+}
+
+}  // namespace
+
+// Subtitles are drawn on the picture by an overlay in the video branch,
+// in front of whichever renderer the branch ends at. It is added before
+// the decoder exposes its video, so that the video goes through it; while
+// no subtitle stream is shown no text reaches it and the picture passes
+// unchanged.
+void Graph::AddSubtitleOverlay(bool shown) {
+  if (ElementRef overlay = FindFilterByName(kSubtitleOverlayName)) {
+    if (auto *gate = static_cast<SubtitleGate *>(g_object_get_data(G_OBJECT(overlay.get()), kSubtitleGateKey)))
+      gate->shown = shown;
+    return;
+  }
+  const ElementRef overlay = Make("textoverlay");
+  const PadRef text = overlay ? PadRef::Adopt(gst_element_get_static_pad(overlay.get(), "text_sink")) : PadRef();
+  if (!text) {
+    GST_WARNING("no text overlay: subtitles will not be drawn");
+    return;
+  }
+  auto *gate = new SubtitleGate;
+  gate->shown = shown;
+  g_object_set_data_full(G_OBJECT(overlay.get()), kSubtitleGateKey, gate,
+                         [](gpointer data) { delete static_cast<SubtitleGate *>(data); });
+  gst_pad_add_probe(text.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                    DropHiddenText, gate, nullptr);
+  // Frames do not wait for the sparse subtitle stream.
+  g_object_set(overlay.get(), "wait-text", FALSE, nullptr);
+  if (Succeeded(AddFilter(overlay, kSubtitleOverlayName))) TrackAdded(overlay.get());
+}
+
+bool Graph::LinkToTaker(GstPad *output) {
+  // The stream's format may not be settled yet when it is announced: an
+  // input qualifies when it takes any of the formats the stream may carry.
+  const CapsRef offered = CapsRef::Adopt(gst_pad_query_caps(output, nullptr));
+  const PadRef input = FindFreeInput(output, [&offered](GstPad *in) {
+    if (!TakesNamedFormats(in)) return false;
+    const CapsRef taken = CapsRef::Adopt(gst_pad_query_caps(in, nullptr));
+    return gst_caps_can_intersect(offered.get(), taken.get()) != FALSE;
+  });
+  if (!input) return false;
+  const bool linked = gst_pad_link(output, input.get()) == GST_PAD_LINK_OK;
+  if (linked) Unlock(PadOwner(input.get()));
+  return linked;
+}
+
+std::vector<ElementRef> Graph::StreamSelectors() const {
+  std::lock_guard lock(filters_lock_);
+  std::vector<ElementRef> found;
+  for (const ElementRef &selector : selectors_)
+    if (GST_OBJECT_PARENT(selector.get()) == GST_OBJECT(pipeline_.get())) found.push_back(selector);
+  return found;
+}
+
 void Graph::Discard(GstPad *output) {
   GstElement *sink = gst_element_factory_make("fakesink", nullptr);
   if (!sink) return;
@@ -438,14 +564,15 @@ PadRef Graph::FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> 
   for (ElementRef &child : candidates) {
     GstElement *filter = child.get();
     if (filter == owner || IsAutoplugBin(filter) || IsSource(filter)) continue;
-    PadRef found;
+    // Every free input counts: a filter with inputs of several kinds (the
+    // subtitle overlay's picture and text) may get its streams in any order.
+    std::vector<PadRef> free_inputs;
     GST_OBJECT_LOCK(filter);
-    for (GList *l = filter->sinkpads; l && !found; l = l->next) {
-      GstPad *pad = GST_PAD(l->data);
-      if (!gst_pad_is_linked(pad)) found = PadRef::Share(pad);
-    }
+    for (GList *l = filter->sinkpads; l; l = l->next)
+      if (!gst_pad_is_linked(GST_PAD(l->data))) free_inputs.push_back(PadRef::Share(GST_PAD(l->data)));
     GST_OBJECT_UNLOCK(filter);
-    if (found && takes(found.get())) return found;
+    for (PadRef &input : free_inputs)
+      if (takes(input.get())) return std::move(input);
   }
   return {};
 }
@@ -562,6 +689,11 @@ Status Graph::WaitForJob(RenderJob *job) {
   // given up as failed (a thread stops briefly while a decoder is replugged).
   constexpr auto kStalledLimit = std::chrono::milliseconds(500);
   std::chrono::steady_clock::time_point stalled_since{};
+  // A stream-selecting decoder keeps its queues' threads waiting when a
+  // damaged file ends its streams early, so no stall shows: it gets a
+  // shorter wait (a healthy file prerolls within moments).
+  constexpr auto kSelectingTimeout = std::chrono::seconds(8);
+  const auto selecting_deadline = std::chrono::steady_clock::now() + kSelectingTimeout;
   for (;;) {
     {
       std::unique_lock lock(render_lock_);
@@ -582,6 +714,10 @@ Status Graph::WaitForJob(RenderJob *job) {
       return VFW_E_TIMEOUT;
     }
     lock.unlock();
+    if (now >= selecting_deadline && !StreamSelectors().empty()) {
+      GST_WARNING("rendering failed: the stream-selecting decoder never got its streams ready");
+      return VFW_E_UNSUPPORTED_STREAM;
+    }
     if (AnyStreamingTask(GST_BIN(pipeline()))) {
       stalled_since = {};
     } else if (stalled_since == std::chrono::steady_clock::time_point{}) {

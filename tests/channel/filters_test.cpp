@@ -72,7 +72,11 @@ TEST_F(Filters, ListNamesTheRealElementsFromSourceToRenderers) {
   // From upstream to downstream: the source, its demuxer, and each stream's
   // filters before the renderer it ends at.
   EXPECT_EQ(position(MediaPath("clip.mp4")), 0);
-  const int demuxer = position("qtdemux0");
+  // Element names count per process: the demuxer is the first qtdemux of
+  // this graph, whatever number it got.
+  int demuxer = -1;
+  for (size_t i = 0; i < listed.size() && demuxer < 0; ++i)
+    if (listed[i].name.rfind("qtdemux", 0) == 0) demuxer = int(i);
   EXPECT_EQ(demuxer, 1);
   const int effects = position("Zelvo Audio Effects");
   const int audio = position("Default Audio Device");
