@@ -44,7 +44,6 @@ struct Figures {
   double cpu_s = 0;
 };
 
-
 // Notes the time the first buffer reaches the first X image sink in `bin`.
 class FirstFrame {
  public:
@@ -169,11 +168,12 @@ int main(int argc, char **argv) {
     const Figures bare = Measure(seconds, Peer::Bare);
     const Figures teed = Measure(seconds, Peer::BareWithTee);
     const Figures lib = Measure(seconds, Peer::Library);
-    std::printf("preview 640x480@30 kind 1 over %.1f s: bare first frame %.0f ms, CPU %.2f s; "
-                "bare+tee CPU %.2f s; library first frame %.0f ms, CPU %.2f s (%.2fx bare, %.2fx "
-                "bare+tee)\n",
-                seconds, bare.first_frame_ms, bare.cpu_s, teed.cpu_s, lib.first_frame_ms, lib.cpu_s,
-                lib.cpu_s / bare.cpu_s, lib.cpu_s / teed.cpu_s);
+    std::printf(
+        "preview 640x480@30 kind 1 over %.1f s: bare first frame %.0f ms, CPU %.2f s; "
+        "bare+tee CPU %.2f s; library first frame %.0f ms, CPU %.2f s (%.2fx bare, %.2fx "
+        "bare+tee)\n",
+        seconds, bare.first_frame_ms, bare.cpu_s, teed.cpu_s, lib.first_frame_ms, lib.cpu_s, lib.cpu_s / bare.cpu_s,
+        lib.cpu_s / teed.cpu_s);
   }
   return 0;
 }

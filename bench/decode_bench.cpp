@@ -137,8 +137,10 @@ int main(int argc, char **argv) {
   const std::string dir = argc > 1 ? argv[1] : g_get_tmp_dir();
   const std::string aac = dir + "/decode_bench_60s.m4a";
   const std::string wav = dir + "/decode_bench_sine.wav";
-  const std::string make = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=60 "
-                           "-ac 2 -c:a aac -b:a 128k " + aac;
+  const std::string make =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=60 "
+      "-ac 2 -c:a aac -b:a 128k " +
+      aac;
   if (std::system(make.c_str()) != 0) return 1;
   WriteSineWav(wav, 30);
 
@@ -147,13 +149,13 @@ int main(int argc, char **argv) {
     const Cost o = RunChild({argv[0], "--pull", aac});
     const Cost p = RunChild({"gst-launch-1.0", "-q", "filesrc", "location=" + aac, "!", "decodebin", "!",
                              "audioconvert", "!", "fakesink", "sync=false"});
-    std::printf("run %d: decode channel wall %.2f s CPU %.2f s | gst-launch wall %.2f s CPU %.2f s\n", run + 1,
-                o.wall, o.cpu, p.wall, p.cpu);
+    std::printf("run %d: decode channel wall %.2f s CPU %.2f s | gst-launch wall %.2f s CPU %.2f s\n", run + 1, o.wall,
+                o.cpu, p.wall, p.cpu);
     ours = {std::min(ours.wall, o.wall), std::min(ours.cpu, o.cpu)};
     peer = {std::min(peer.wall, p.wall), std::min(peer.cpu, p.cpu)};
   }
-  std::printf("least of three: wall %.2f vs %.2f s (%.2fx), CPU %.2f vs %.2f s (%.2fx); target <= 1.2x\n",
-              ours.wall, peer.wall, ours.wall / peer.wall, ours.cpu, peer.cpu, ours.cpu / peer.cpu);
+  std::printf("least of three: wall %.2f vs %.2f s (%.2fx), CPU %.2f vs %.2f s (%.2fx); target <= 1.2x\n", ours.wall,
+              peer.wall, ours.wall / peer.wall, ours.cpu, peer.cpu, ours.cpu / peer.cpu);
   MeasureReads(wav);
   return 0;
 }

@@ -77,8 +77,8 @@ int main(int argc, char **argv) {
   for (int round = 0; round < rounds; ++round) {
     const Figures file = InChild<Figures>([&] { return Measure(clip, seconds, false); });
     const Figures memory = InChild<Figures>([&] { return Measure(clip, seconds, true); });
-    std::printf("round %d: file open %.0f ms, CPU %.2f s; memory open %.0f ms (%.2fx), CPU %.2f s (%.2fx)\n",
-                round + 1, file.open_ms, file.cpu_s, memory.open_ms, memory.open_ms / file.open_ms, memory.cpu_s,
+    std::printf("round %d: file open %.0f ms, CPU %.2f s; memory open %.0f ms (%.2fx), CPU %.2f s (%.2fx)\n", round + 1,
+                file.open_ms, file.cpu_s, memory.open_ms, memory.open_ms / file.open_ms, memory.cpu_s,
                 memory.cpu_s / file.cpu_s);
     file_open.push_back(file.open_ms);
     file_cpu.push_back(file.cpu_s);

@@ -63,8 +63,7 @@ int RunLibrary(const char *clip, uint32_t kind, const std::vector<Size> &windows
   if (!display) return 4;
   Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
   if (!Zelvo_Init(0)) return 5;
-  const ChannelHandle h =
-      Zelvo_StreamCreateFile(clip, 0, MakeWindow(display, windows[0].width, windows[0].height), 0);
+  const ChannelHandle h = Zelvo_StreamCreateFile(clip, 0, MakeWindow(display, windows[0].width, windows[0].height), 0);
   if (!h) return 2;
   for (size_t i = 1; i < windows.size(); ++i)
     if (!Zelvo_ChannelAddWindow(h, MakeWindow(display, windows[i].width, windows[i].height))) return 6;
@@ -139,8 +138,7 @@ bool Measure(const std::vector<std::string> &command, double *cpu, double *rss_m
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return false;
-  *cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  *cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   *rss_mib = usage.ru_maxrss / 1024.0;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -192,8 +190,8 @@ int main(int argc, char **argv) {
   };
   enum { kKind1, kKind2, kBare, kMpv, kDecode, kThree, kFull, kPlayer };
   if (Installed("mpv"))
-    rows[kMpv].command = {"mpv", "--no-config", "--really-quiet", "--vo=x11", "--ao=pulse",
-                          "--geometry=" + window, "--autofit=" + window, clip};
+    rows[kMpv].command = {"mpv",        "--no-config",          "--really-quiet",      "--vo=x11",
+                          "--ao=pulse", "--geometry=" + window, "--autofit=" + window, clip};
   else
     std::fprintf(stderr, "mpv is not installed: its row is skipped\n");
   if (Installed("ffmpeg"))
@@ -237,8 +235,7 @@ int main(int argc, char **argv) {
       std::printf("%-34s -\n", what);
       return;
     }
-    std::printf("%-34s %5.2fx (target <= %.2fx)%s\n", what, x / y, target,
-                x / y <= target ? "" : "  MISSED");
+    std::printf("%-34s %5.2fx (target <= %.2fx)%s\n", what, x / y, target, x / y <= target ? "" : "  MISSED");
   };
   ratio("kind 1 / mpv", kKind1, kMpv, 1.0);
   ratio("kind 1 / bare pipeline", kKind1, kBare, 1.05);

@@ -65,8 +65,8 @@ Figures MeasureLibrary(const std::string &clip, double seconds, uint32_t kind, W
 // kind 1, GL for the others.
 std::string BareVideoOutput(uint32_t kind) {
   if (kind == 1)
-    return "videoconvertscale ! video/x-raw,width=" + std::to_string(kWidth) +
-           ",height=" + std::to_string(kHeight) + " ! ximagesink name=v";
+    return "videoconvertscale ! video/x-raw,width=" + std::to_string(kWidth) + ",height=" + std::to_string(kHeight) +
+           " ! ximagesink name=v";
   return "glimagesink name=v";
 }
 
@@ -122,9 +122,9 @@ int main(int argc, char **argv) {
   for (uint32_t kind : kinds) {
     const Figures bare = MeasureInChild(clip, seconds, kind, true);
     const Figures lib = MeasureInChild(clip, seconds, kind, false);
-    std::printf("kind %u: bare open %.0f ms, CPU %.2f s; library open %.0f ms (%.2fx), CPU %.2f s (%.2fx) over %.1f s\n",
-                kind, bare.open_ms, bare.cpu_s, lib.open_ms, lib.open_ms / bare.open_ms, lib.cpu_s,
-                lib.cpu_s / bare.cpu_s, seconds);
+    std::printf(
+        "kind %u: bare open %.0f ms, CPU %.2f s; library open %.0f ms (%.2fx), CPU %.2f s (%.2fx) over %.1f s\n", kind,
+        bare.open_ms, bare.cpu_s, lib.open_ms, lib.open_ms / bare.open_ms, lib.cpu_s, lib.cpu_s / bare.cpu_s, seconds);
   }
   return 0;
 }

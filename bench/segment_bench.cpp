@@ -24,18 +24,17 @@
 namespace {
 
 constexpr int SegmentCount = 100;
-constexpr int SegmentLength = 250; // ms
-constexpr int SegmentSpacing = 850; // ms between segment starts
+constexpr int SegmentLength = 250;   // ms
+constexpr int SegmentSpacing = 850;  // ms between segment starts
 
 // Sees each tick of the segment timer before the player does.
 class OverrunProbe : public QObject {
-public:
+ public:
   explicit OverrunProbe(TFormPlayer &player) : m_player(player) {}
   std::vector<double> Overruns;
 
-protected:
-  bool eventFilter(QObject *, QEvent *event) override
-  {
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
     if (event->type() == QEvent::Timer && m_player.Session->SegmentEnd() != -1 && m_player.Session->Channel() != 0) {
       const double position = Zelvo_ChannelGetPosition(m_player.Session->Channel(), ZELVO_POS_MILLISECONDS);
       // Counted once per segment: after the last one the channel stays
@@ -48,21 +47,20 @@ protected:
     return false;
   }
 
-private:
+ private:
   TFormPlayer &m_player;
   int m_lastEnded = -1;
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <media file, at least 90 s long>\n", argv[0]);
     return 2;
   }
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  QTemporaryDir home; // the player's list and settings files stay out of the user's
+  QTemporaryDir home;  // the player's list and settings files stay out of the user's
   qputenv("XDG_DATA_HOME", home.path().toUtf8());
   QApplication application(argc, argv);
   QApplication::setOrganizationName(QLatin1String(SettingsOrganization));
@@ -91,8 +89,7 @@ int main(int argc, char **argv)
   }
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (probe.Overruns.size() >= SegmentCount || clock.elapsed() > 120000)
-      application.quit();
+    if (probe.Overruns.size() >= SegmentCount || clock.elapsed() > 120000) application.quit();
   });
   poll.start(50);
   application.exec();

@@ -135,7 +135,7 @@ int main(int argc, char **argv) {
   });
   std::vector<double> times(s.times, s.times + 12);
   const double median = Median(times);
-  std::printf("language switch to the new tone, ms: median %.0f, worst %.0f; median / 200 ms target %.2fx\n",
-              median, *std::max_element(times.begin(), times.end()), median / 200.0);
+  std::printf("language switch to the new tone, ms: median %.0f, worst %.0f; median / 200 ms target %.2fx\n", median,
+              *std::max_element(times.begin(), times.end()), median / 200.0);
   return 0;
 }

@@ -61,7 +61,7 @@ int main(int argc, char **argv) {
   const uint32_t kind = argc > 3 ? uint32_t(std::atoi(argv[3])) : 1;
   const double one = InChild<double>([&] { return Measure(clip, seconds, kind, 1); });
   const double three = InChild<double>([&] { return Measure(clip, seconds, kind, 3); });
-  std::printf("kind %u, %.1f s of playback: 1 window CPU %.2f s, 3 windows CPU %.2f s (%.2fx)\n",
-              kind, seconds, one, three, three / one);
+  std::printf("kind %u, %.1f s of playback: 1 window CPU %.2f s, 3 windows CPU %.2f s (%.2fx)\n", kind, seconds, one,
+              three, three / one);
   return 0;
 }

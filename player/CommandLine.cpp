@@ -3,15 +3,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-CommandLine ParseCommandLine(const QStringList &arguments)
-{
+CommandLine ParseCommandLine(const QStringList &arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Lumivista: plays media files and DVDs on a second screen."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption play(QStringLiteral("play"), QStringLiteral("Start playing the first file at once."));
   parser.addOption(play);
-  parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Media files or DVD folders for the video list."),
+  parser.addPositionalArgument(QStringLiteral("files"),
+                               QStringLiteral("Media files or DVD folders for the video list."),
                                QStringLiteral("[files...]"));
   CommandLine result;
   if (!parser.parse(arguments)) {

@@ -12,7 +12,7 @@ struct CommandLine {
   // --help, --version, or an unknown option: the text to print and exit
   // with (ExitCode 0 for help and version).
   QString Message;
-  int ExitCode = -1; // -1: go on and start the player
+  int ExitCode = -1;  // -1: go on and start the player
 };
 
 // arguments: the program's arguments including the program name.

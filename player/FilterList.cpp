@@ -7,15 +7,13 @@ namespace {
 // thread only).
 std::vector<FilterEntry> *filling = nullptr;
 
-void AddFilterMenuItem(uintptr_t, const char *name, uint32_t hasPages, uintptr_t)
-{
+void AddFilterMenuItem(uintptr_t, const char *name, uint32_t hasPages, uintptr_t) {
   filling->push_back({QString::fromUtf8(name), hasPages != 0});
 }
 
-} // namespace
+}  // namespace
 
-std::vector<FilterEntry> ConnectedFilters(ChannelHandle channel)
-{
+std::vector<FilterEntry> ConnectedFilters(ChannelHandle channel) {
   std::vector<FilterEntry> filters;
   filling = &filters;
   Zelvo_ChannelGetConnectedFilters(channel, AddFilterMenuItem);

@@ -8,7 +8,7 @@
 
 struct FilterEntry {
   QString Name;
-  bool HasPages; // the library can show a property frame for it
+  bool HasPages;  // the library can show a property frame for it
 };
 
 // The channel's filters in the library's order (upstream to downstream);

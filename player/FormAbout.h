@@ -22,7 +22,7 @@ QColor FadeStep(QColor colour, QColor target);
 
 class TFormAboutBox : public QDialog {
   Q_OBJECT
-public:
+ public:
   TFormAboutBox(const TFormAbout &about, QWidget *parent);
 
   QLabel *PanelLogo;
@@ -43,11 +43,11 @@ public:
   // when the component asks for it.
   void done(int result) override;
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+ private:
   void FaderTick();
   void FadeOutTick();
   void SetTextColour(QLabel *label, QColor colour);

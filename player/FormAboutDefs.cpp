@@ -9,9 +9,7 @@ QString FileDescription() { return QStringLiteral("Lumivista"); }
 
 QString FileVersion() { return QStringLiteral(LUMIVISTA_VERSION); }
 
-TFormAbout::TFormAbout(QWidget *owner)
-    : QObject(owner), m_owner(owner)
-{
+TFormAbout::TFormAbout(QWidget *owner) : QObject(owner), m_owner(owner) {
   setObjectName(QStringLiteral("FormAbout1"));
   FontProgramName = QFont(QStringLiteral("Verdana"));
   FontProgramName.setPointSize(14);
@@ -24,10 +22,8 @@ TFormAbout::TFormAbout(QWidget *owner)
 
 TFormAbout::~TFormAbout() { delete m_box; }
 
-TFormAboutBox *TFormAbout::Prepared(bool asSplash)
-{
-  if (!m_box)
-    m_box = new TFormAboutBox(*this, m_owner);
+TFormAboutBox *TFormAbout::Prepared(bool asSplash) {
+  if (!m_box) m_box = new TFormAboutBox(*this, m_owner);
   m_box->Prepare(asSplash);
   return m_box;
 }
@@ -38,8 +34,6 @@ void TFormAbout::Show(bool asSplash) { Prepared(asSplash)->show(); }
 
 int TFormAbout::ShowModal(bool asSplash) { return Prepared(asSplash)->exec(); }
 
-void TFormAbout::Close()
-{
-  if (m_box && m_box->isVisible())
-    m_box->close();
+void TFormAbout::Close() {
+  if (m_box && m_box->isVisible()) m_box->close();
 }

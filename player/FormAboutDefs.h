@@ -19,12 +19,12 @@ QString FileVersion();
 
 class TFormAbout : public QObject {
   Q_OBJECT
-public:
+ public:
   // `owner` is the window the About dialog blocks.
   explicit TFormAbout(QWidget *owner);
   ~TFormAbout() override;
 
-  QString ProgramName; // empty: the file description is shown
+  QString ProgramName;  // empty: the file description is shown
   QString Copyright;
   QString HomePage;
   QString Email;
@@ -48,7 +48,7 @@ public:
   // The window, once created.
   TFormAboutBox *Window() const;
 
-private:
+ private:
   TFormAboutBox *Prepared(bool asSplash);
 
   QWidget *m_owner;

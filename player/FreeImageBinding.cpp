@@ -20,17 +20,32 @@ constexpr int InfoHeaderSize = 40;
 
 // The functions that make up a usable FreeImage, in the order they are
 // looked up. The first ones are those the player calls.
-constexpr std::array<const char *, 24> FunctionNames = {
-    "FreeImage_OpenMemory",     "FreeImage_CloseMemory",        "FreeImage_GetFileTypeFromMemory",
-    "FreeImage_LoadFromMemory", "FreeImage_Unload",             "FreeImage_GetBPP",
-    "FreeImage_GetWidth",       "FreeImage_GetHeight",          "FreeImage_GetBits",
-    "FreeImage_GetInfo",        "FreeImage_GetColorsUsed",      "FreeImage_Initialise",
-    "FreeImage_DeInitialise",   "FreeImage_GetInfoHeader",      "FreeImage_GetFileTypeU",
-    "FreeImage_GetFIFFromFilenameU", "FreeImage_LoadU",         "FreeImage_SaveU",
-    "FreeImage_Allocate",       "FreeImage_Rescale",            "FreeImage_SaveToMemory",
-    "FreeImage_AcquireMemory",  "FreeImage_GetMetadata",        "FreeImage_GetTagValue"};
+constexpr std::array<const char *, 24> FunctionNames = {"FreeImage_OpenMemory",
+                                                        "FreeImage_CloseMemory",
+                                                        "FreeImage_GetFileTypeFromMemory",
+                                                        "FreeImage_LoadFromMemory",
+                                                        "FreeImage_Unload",
+                                                        "FreeImage_GetBPP",
+                                                        "FreeImage_GetWidth",
+                                                        "FreeImage_GetHeight",
+                                                        "FreeImage_GetBits",
+                                                        "FreeImage_GetInfo",
+                                                        "FreeImage_GetColorsUsed",
+                                                        "FreeImage_Initialise",
+                                                        "FreeImage_DeInitialise",
+                                                        "FreeImage_GetInfoHeader",
+                                                        "FreeImage_GetFileTypeU",
+                                                        "FreeImage_GetFIFFromFilenameU",
+                                                        "FreeImage_LoadU",
+                                                        "FreeImage_SaveU",
+                                                        "FreeImage_Allocate",
+                                                        "FreeImage_Rescale",
+                                                        "FreeImage_SaveToMemory",
+                                                        "FreeImage_AcquireMemory",
+                                                        "FreeImage_GetMetadata",
+                                                        "FreeImage_GetTagValue"};
 
-} // namespace
+}  // namespace
 
 struct FreeImageBinding::Functions {
   FIMEMORY *(*OpenMemory)(uint8_t *data, uint32_t size);
@@ -50,15 +65,12 @@ struct FreeImageBinding::Functions {
 
 FreeImageBinding::~FreeImageBinding() { Unload(); }
 
-bool FreeImageBinding::Load()
-{
+bool FreeImageBinding::Load() {
   Unload();
-  const QByteArray name = qEnvironmentVariableIsSet("LUMIVISTA_FREEIMAGE")
-                              ? qgetenv("LUMIVISTA_FREEIMAGE")
-                              : QByteArray("libfreeimage.so.3");
+  const QByteArray name = qEnvironmentVariableIsSet("LUMIVISTA_FREEIMAGE") ? qgetenv("LUMIVISTA_FREEIMAGE")
+                                                                           : QByteArray("libfreeimage.so.3");
   m_handle = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!m_handle)
-    return false;
+  if (!m_handle) return false;
   std::array<void *, FunctionNames.size()> found{};
   for (size_t i = 0; i < FunctionNames.size(); ++i) {
     found[i] = dlsym(m_handle, FunctionNames[i]);
@@ -69,7 +81,9 @@ bool FreeImageBinding::Load()
   }
   auto *f = new Functions;
   size_t i = 0;
-  const auto bind = [&](auto &pointer) { pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(found[i++]); };
+  const auto bind = [&](auto &pointer) {
+    pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(found[i++]);
+  };
   bind(f->OpenMemory);
   bind(f->CloseMemory);
   bind(f->GetFileTypeFromMemory);
@@ -88,8 +102,7 @@ bool FreeImageBinding::Load()
   return true;
 }
 
-void FreeImageBinding::Unload()
-{
+void FreeImageBinding::Unload() {
   if (m_functions) {
     m_functions->DeInitialise();
     delete m_functions;
@@ -106,12 +119,10 @@ namespace {
 // A bitmap of another depth becomes a BMP file (FreeImage's header,
 // palette and rows are those of a device-independent bitmap), which Qt
 // reads.
-QImage ImageFromDib(const uint8_t *info, unsigned coloursUsed, const uint8_t *bits, unsigned width,
-                    unsigned height, unsigned bpp)
-{
+QImage ImageFromDib(const uint8_t *info, unsigned coloursUsed, const uint8_t *bits, unsigned width, unsigned height,
+                    unsigned bpp) {
   const uint32_t headerSize = qFromLittleEndian<uint32_t>(info);
-  if (headerSize < InfoHeaderSize)
-    return {};
+  if (headerSize < InfoHeaderSize) return {};
   const uint32_t paletteSize = coloursUsed * 4;
   const uint32_t stride = ((width * bpp + 31) / 32) * 4;
   const uint32_t pixelsSize = stride * height;
@@ -129,23 +140,19 @@ QImage ImageFromDib(const uint8_t *info, unsigned coloursUsed, const uint8_t *bi
   return QImage::fromData(file, "BMP");
 }
 
-} // namespace
+}  // namespace
 
-bool FreeImageBinding::LoadImageFromMemory(const QByteArray &data, QImage &target) const
-{
+bool FreeImageBinding::LoadImageFromMemory(const QByteArray &data, QImage &target) const {
   target = QImage();
-  if (!m_functions || data.isEmpty())
-    return false;
+  if (!m_functions || data.isEmpty()) return false;
   const Functions &f = *m_functions;
   // FreeImage only reads from the stream; the copy keeps `data` untouched.
   QByteArray bytes = data;
   FIMEMORY *stream = f.OpenMemory(reinterpret_cast<uint8_t *>(bytes.data()), uint32_t(bytes.size()));
-  if (!stream)
-    return false;
+  if (!stream) return false;
   const FREE_IMAGE_FORMAT format = f.GetFileTypeFromMemory(stream, 0);
-  FIBITMAP *bitmap = format == FIF_UNKNOWN
-                         ? nullptr
-                         : f.LoadFromMemory(format, stream, format == FIF_JPEG ? JPEG_ACCURATE : 0);
+  FIBITMAP *bitmap =
+      format == FIF_UNKNOWN ? nullptr : f.LoadFromMemory(format, stream, format == FIF_JPEG ? JPEG_ACCURATE : 0);
   if (bitmap) {
     const unsigned width = f.GetWidth(bitmap);
     const unsigned height = f.GetHeight(bitmap);
@@ -157,8 +164,8 @@ bool FreeImageBinding::LoadImageFromMemory(const QByteArray &data, QImage &targe
         memcpy(image.scanLine(int(height - 1 - y)), bits + size_t(y) * width * 4, size_t(width) * 4);
       target = image;
     } else if (bits) {
-      const QImage image = ImageFromDib(f.GetInfo(bitmap), f.GetColorsUsed(bitmap), bits, width, height,
-                                        f.GetBPP(bitmap));
+      const QImage image =
+          ImageFromDib(f.GetInfo(bitmap), f.GetColorsUsed(bitmap), bits, width, height, f.GetBPP(bitmap));
       if (!image.isNull() && image.width() > 0 && image.height() > 0)
         target = image.convertToFormat(QImage::Format_ARGB32);
     }
@@ -168,8 +175,7 @@ bool FreeImageBinding::LoadImageFromMemory(const QByteArray &data, QImage &targe
   return target.width() > 0 && target.height() > 0;
 }
 
-FreeImageBinding &FreeImageLibrary()
-{
+FreeImageBinding &FreeImageLibrary() {
   static FreeImageBinding binding;
   return binding;
 }

@@ -6,7 +6,7 @@
 #include <QImage>
 
 class FreeImageBinding {
-public:
+ public:
   FreeImageBinding() = default;
   ~FreeImageBinding();
   FreeImageBinding(const FreeImageBinding &) = delete;
@@ -26,7 +26,7 @@ public:
   // False when FreeImage is not available or the data is no image.
   bool LoadImageFromMemory(const QByteArray &data, QImage &target) const;
 
-private:
+ private:
   struct Functions;
   void *m_handle = nullptr;
   Functions *m_functions = nullptr;

@@ -8,32 +8,23 @@ constexpr int DirectoryHeaderSize = 6;
 constexpr int DirectoryEntrySize = 16;
 constexpr int InfoHeaderSize = 40;
 
-void Append16(QByteArray &out, quint16 value)
-{
+void Append16(QByteArray &out, quint16 value) {
   const quint16 le = qToLittleEndian(value);
   out.append(reinterpret_cast<const char *>(&le), 2);
 }
 
-void Append32(QByteArray &out, quint32 value)
-{
+void Append32(QByteArray &out, quint32 value) {
   const quint32 le = qToLittleEndian(value);
   out.append(reinterpret_cast<const char *>(&le), 4);
 }
 
-quint16 Read16(const QByteArray &in, qsizetype offset)
-{
-  return qFromLittleEndian<quint16>(in.constData() + offset);
-}
+quint16 Read16(const QByteArray &in, qsizetype offset) { return qFromLittleEndian<quint16>(in.constData() + offset); }
 
-quint32 Read32(const QByteArray &in, qsizetype offset)
-{
-  return qFromLittleEndian<quint32>(in.constData() + offset);
-}
+quint32 Read32(const QByteArray &in, qsizetype offset) { return qFromLittleEndian<quint32>(in.constData() + offset); }
 
 // The image data of one entry: an info header with doubled height, the
 // colour rows bottom-up, then the 1-bit mask rows bottom-up.
-QByteArray EncodeEntry(const QImage &source)
-{
+QByteArray EncodeEntry(const QImage &source) {
   const QImage image = source.convertToFormat(QImage::Format_ARGB32);
   const int w = image.width();
   const int h = image.height();
@@ -46,8 +37,7 @@ QByteArray EncodeEntry(const QImage &source)
   Append16(out, 32);
   Append32(out, 0);
   Append32(out, static_cast<quint32>(w * h * 4 + maskStride * h));
-  for (int i = 0; i < 4; ++i)
-    Append32(out, 0);
+  for (int i = 0; i < 4; ++i) Append32(out, 0);
   for (int y = h - 1; y >= 0; --y) {
     const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     for (int x = 0; x < w; ++x) {
@@ -60,17 +50,15 @@ QByteArray EncodeEntry(const QImage &source)
     QByteArray mask(maskStride, '\0');
     const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     for (int x = 0; x < w; ++x)
-      if (qAlpha(row[x]) == 0)
-        mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
+      if (qAlpha(row[x]) == 0) mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
     out.append(mask);
   }
   return out;
 }
 
-} // namespace
+}  // namespace
 
-QByteArray EncodeIco(const QList<QImage> &images)
-{
+QByteArray EncodeIco(const QList<QImage> &images) {
   QByteArray directory;
   QByteArray data;
   Append16(directory, 0);
@@ -92,31 +80,25 @@ QByteArray EncodeIco(const QList<QImage> &images)
   return directory + data;
 }
 
-QByteArray ExtractIcoImage(const QByteArray &ico, int size)
-{
-  if (ico.size() < DirectoryHeaderSize || Read16(ico, 0) != 0 || Read16(ico, 2) != 1)
-    return {};
+QByteArray ExtractIcoImage(const QByteArray &ico, int size) {
+  if (ico.size() < DirectoryHeaderSize || Read16(ico, 0) != 0 || Read16(ico, 2) != 1) return {};
   const int count = Read16(ico, 4);
-  if (count == 0 || ico.size() < DirectoryHeaderSize + DirectoryEntrySize * count)
-    return {};
+  if (count == 0 || ico.size() < DirectoryHeaderSize + DirectoryEntrySize * count) return {};
 
   int best = -1;
   int bestSize = 0;
   int bestBits = 0;
   const auto better = [size](int candidate, int bits, int current, int currentBits) {
     const auto rank = [size](int s) { return s == size ? 0 : s > size ? 1 : 2; };
-    if (rank(candidate) != rank(current))
-      return rank(candidate) < rank(current);
-    if (candidate != current)
-      return rank(candidate) == 1 ? candidate < current : candidate > current;
+    if (rank(candidate) != rank(current)) return rank(candidate) < rank(current);
+    if (candidate != current) return rank(candidate) == 1 ? candidate < current : candidate > current;
     return bits > currentBits;
   };
   for (int i = 0; i < count; ++i) {
     const qsizetype entry = DirectoryHeaderSize + DirectoryEntrySize * i;
     const quint32 bytes = Read32(ico, entry + 8);
     const quint32 offset = Read32(ico, entry + 12);
-    if (offset > quint32(ico.size()) || bytes > quint32(ico.size()) - offset)
-      continue;
+    if (offset > quint32(ico.size()) || bytes > quint32(ico.size()) - offset) continue;
     const int width = uchar(ico[entry]) == 0 ? 256 : uchar(ico[entry]);
     const int bits = Read16(ico, entry + 6);
     if (best < 0 || better(width, bits, bestSize, bestBits)) {
@@ -125,8 +107,7 @@ QByteArray ExtractIcoImage(const QByteArray &ico, int size)
       bestBits = bits;
     }
   }
-  if (best < 0)
-    return {};
+  if (best < 0) return {};
 
   const qsizetype entry = DirectoryHeaderSize + DirectoryEntrySize * best;
   QByteArray out;

@@ -8,7 +8,7 @@
 
 class ImageList : public QObject {
   Q_OBJECT
-public:
+ public:
   ImageList(int width, int height, QObject *parent);
 
   int Width() const { return m_width; }
@@ -22,10 +22,10 @@ public:
   // Replaces all pictures at once; each must have the list's size.
   void Replace(const QList<QImage> &images);
 
-signals:
+ signals:
   void Changed();
 
-private:
+ private:
   int m_width;
   int m_height;
   QList<QImage> m_images;

@@ -40,8 +40,7 @@
 namespace {
 
 // The about box's texts and links.
-void SetUpAbout(TFormAbout &about)
-{
+void SetUpAbout(TFormAbout &about) {
   about.Copyright = QStringLiteral("Copyright (c) Quarnel. All rights reserved.");
   about.HomePage = QStringLiteral("https://www.quarnel.com/lumivista");
   about.Email = QStringLiteral("lumivista@quarnel.com");
@@ -56,18 +55,15 @@ void SetUpAbout(TFormAbout &about)
   about.Logo400x150 = QImage::fromData(logo, int(size), "PNG");
 }
 
-bool OnSomeScreen(const QRect &frame)
-{
+bool OnSomeScreen(const QRect &frame) {
   for (const QScreen *screen : QGuiApplication::screens())
-    if (screen->availableGeometry().intersects(frame))
-      return true;
+    if (screen->availableGeometry().intersects(frame)) return true;
   return false;
 }
 
-} // namespace
+}  // namespace
 
-TFormPlayer::TFormPlayer(QWidget *parent, const QStringList &arguments, bool play) : QMainWindow(parent)
-{
+TFormPlayer::TFormPlayer(QWidget *parent, const QStringList &arguments, bool play) : QMainWindow(parent) {
   setObjectName(QStringLiteral("FormPlayer"));
   setWindowTitle(QStringLiteral("Lumivista"));
   Selections = new SelectionListModel(
@@ -98,16 +94,13 @@ TFormPlayer::TFormPlayer(QWidget *parent, const QStringList &arguments, bool pla
   applyValues();
 }
 
-TFormPlayer::~TFormPlayer()
-{
+TFormPlayer::~TFormPlayer() {
   Session.reset();
-  if (m_libraryInitialised)
-    Zelvo_Free();
+  if (m_libraryInitialised) Zelvo_Free();
   setAcceptDrops(false);
 }
 
-void TFormPlayer::ConnectCommands()
-{
+void TFormPlayer::ConnectCommands() {
   connect(ImageListControlIcons, &ImageList::Changed, this, &TFormPlayer::ApplyControlIcons);
   connect(ToolButtonMute, &QToolButton::clicked, this, &TFormPlayer::ToolButtonMuteClick);
   connect(ToolButtonBlank, &QToolButton::clicked, this, &TFormPlayer::ToolButtonBlankClick);
@@ -129,11 +122,9 @@ void TFormPlayer::ConnectCommands()
   qApp->installEventFilter(this);
 }
 
-void TFormPlayer::FormCreate(const QStringList &arguments, bool play)
-{
+void TFormPlayer::FormCreate(const QStringList &arguments, bool play) {
   try {
-    if (ScreenDPI() != DesignDPI)
-      PlaceControlLabels();
+    if (ScreenDPI() != DesignDPI) PlaceControlLabels();
     // Qt paints every window double-buffered through its backing store.
     // The window takes files dropped from the desktop for its lists.
     setAcceptDrops(true);
@@ -148,40 +139,34 @@ void TFormPlayer::FormCreate(const QStringList &arguments, bool play)
     }
     LoadIcons(ThemeFileName(m_themeName));
     m_libraryInitialised = Zelvo_Init(ZelvoWindow(winId())) != 0;
-    if (m_libraryInitialised)
-      SetRenderer(m_rendererIndex);
+    if (m_libraryInitialised) SetRenderer(m_rendererIndex);
     LoadListsAndArguments(arguments, play);
   } catch (const std::exception &error) {
     QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(error.what()));
   }
 }
 
-void TFormPlayer::SetRenderer(int rendererIndex)
-{
+void TFormPlayer::SetRenderer(int rendererIndex) {
   Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, RendererConfigValue(rendererIndex));
 }
 
-void TFormPlayer::LoadIcons(const QString &fileName)
-{
+void TFormPlayer::LoadIcons(const QString &fileName) {
   ::LoadIcons(fileName, *ImageListControlIcons, FreeImageLibrary());
 }
 
-void TFormPlayer::SetButtonImage(QToolButton *button, int imageIndex)
-{
+void TFormPlayer::SetButtonImage(QToolButton *button, int imageIndex) {
   button->setProperty("ImageIndex", imageIndex);
   const QImage image = ImageListControlIcons->Image(imageIndex);
   button->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
 }
 
-void TFormPlayer::ApplyControlIcons()
-{
+void TFormPlayer::ApplyControlIcons() {
   for (QToolButton *button : {ToolButtonPlay, ToolButtonPause, ToolButtonStepBackward, ToolButtonStepForward,
                               ToolButtonStop, ToolButtonRewind, ToolButtonForward, ToolButtonBlank, ToolButtonMute})
     SetButtonImage(button, button->property("ImageIndex").toInt());
 }
 
-void TFormPlayer::LoadSettings()
-{
+void TFormPlayer::LoadSettings() {
   MainWindowSettings design;
   design.Left = x();
   design.Top = y();
@@ -194,16 +179,15 @@ void TFormPlayer::LoadSettings()
   if (!error.isEmpty())
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("The settings file could not be read; the program starts with its "
-                                        "default settings.\n\n") + SettingsFileName() + QStringLiteral(": ") + error);
+                                        "default settings.\n\n") +
+                             SettingsFileName() + QStringLiteral(": ") + error);
   const MainWindowSettings s = ReadMainWindowSettings(file, design, ScreenDPI());
 
   resize(s.Width, s.Height);
   // A position on a monitor that is no longer there would hide the window.
-  if (OnSomeScreen(QRect(QPoint(s.Left, s.Top), size())))
-    move(s.Left, s.Top);
+  if (OnSomeScreen(QRect(QPoint(s.Left, s.Top), size()))) move(s.Left, s.Top);
   m_rendererIndex = s.Renderer;
-  for (int i = 0; i < AspectModeCount; ++i)
-    AspectRatioItems[i]->setChecked(s.AspectRatio[i]);
+  for (int i = 0; i < AspectModeCount; ++i) AspectRatioItems[i]->setChecked(s.AspectRatio[i]);
   TrackBarVolume->setValue(s.Volume);
   ToolButtonMute->setChecked(s.Muted);
   ToolButtonMuteClick();
@@ -215,15 +199,13 @@ void TFormPlayer::LoadSettings()
   Splitter1->SetControlledHeight(s.CommandsHeight);
 }
 
-void TFormPlayer::SaveSettings()
-{
+void TFormPlayer::SaveSettings() {
   MainWindowSettings s;
   s.Left = x();
   s.Top = y();
   s.Height = height();
   s.Width = width();
-  for (int i = 0; i < AspectModeCount; ++i)
-    s.AspectRatio[i] = AspectRatioItems[i]->isChecked();
+  for (int i = 0; i < AspectModeCount; ++i) s.AspectRatio[i] = AspectRatioItems[i]->isChecked();
   s.Volume = TrackBarVolume->value();
   s.Muted = ToolButtonMute->isChecked();
   s.ShowPlaylistEditor = ShowSelectionEditor1->isChecked();
@@ -234,8 +216,7 @@ void TFormPlayer::SaveSettings()
     QMessageBox::warning(this, windowTitle(), QStringLiteral("The settings could not be saved.\n\n") + error);
 }
 
-TFormSecondaryViewer &TFormPlayer::SecondaryViewer()
-{
+TFormSecondaryViewer &TFormPlayer::SecondaryViewer() {
   if (!FormSecondaryViewer) {
     FormSecondaryViewer = std::make_unique<TFormSecondaryViewer>();
     connect(FormSecondaryViewer.get(), &TFormSecondaryViewer::PauseRequested, this, &TFormPlayer::ToolButtonPauseClick);
@@ -246,8 +227,7 @@ TFormSecondaryViewer &TFormPlayer::SecondaryViewer()
   return *FormSecondaryViewer;
 }
 
-void TFormPlayer::ToolButtonMuteClick()
-{
+void TFormPlayer::ToolButtonMuteClick() {
   if (ToolButtonMute->isChecked()) {
     SetButtonImage(ToolButtonMute, IconMuteOn);
     Zelvo_ChannelSetAttribute(Session->Channel(), ZELVO_ATTRIB_VOLUME, 0.0f);
@@ -257,168 +237,148 @@ void TFormPlayer::ToolButtonMuteClick()
   }
 }
 
-void TFormPlayer::ToolButtonBlankClick()
-{
+void TFormPlayer::ToolButtonBlankClick() {
   const bool blank = ToolButtonBlank->isChecked();
   SetButtonImage(ToolButtonBlank, blank ? IconBlankOn : IconBlankOff);
-  if (FormSecondaryViewer)
-    FormSecondaryViewer->SetBlank(blank);
+  if (FormSecondaryViewer) FormSecondaryViewer->SetBlank(blank);
 }
 
-void TFormPlayer::ShowSelectionEditor1Click()
-{
+void TFormPlayer::ShowSelectionEditor1Click() {
   const bool show = ShowSelectionEditor1->isChecked();
   GroupBoxPlayList->setVisible(show);
   SplitterSelections->setVisible(show);
 }
 
-void TFormPlayer::Exit1Click()
-{
-  if (close())
-    QCoreApplication::quit();
+void TFormPlayer::Exit1Click() {
+  if (close()) QCoreApplication::quit();
 }
 
 void TFormPlayer::Settings1Click() { FormSettings->exec(); }
 
 void TFormPlayer::About2Click() { FormAbout1->ShowModal(false); }
 
-void TFormPlayer::TimerSplashTimer()
-{
+void TFormPlayer::TimerSplashTimer() {
   TimerSplash->stop();
   FormAbout1->Close();
 }
 
-bool TFormPlayer::FormKeyDown(QKeyEvent *event)
-{
+bool TFormPlayer::FormKeyDown(QKeyEvent *event) {
   switch (event->key()) {
-  case Qt::Key_F1:
-    QDesktopServices::openUrl(QUrl(FormAbout1->HomePage));
-    return true;
-  case Qt::Key_Space:
-  case Qt::Key_MediaTogglePlayPause:
-  case Qt::Key_MediaPause:
-    ToolButtonPauseClick();
-    return true;
-  case Qt::Key_MediaPlay:
-    ToolButtonPlayClick();
-    return true;
-  case Qt::Key_Left:
-    ToolButtonRewindClick();
-    return true;
-  case Qt::Key_Right:
-    ToolButtonForwardClick();
-    return true;
-  case Qt::Key_Up:
-    PlayNextVideo();
-    return true;
-  default:
-    return false;
+    case Qt::Key_F1:
+      QDesktopServices::openUrl(QUrl(FormAbout1->HomePage));
+      return true;
+    case Qt::Key_Space:
+    case Qt::Key_MediaTogglePlayPause:
+    case Qt::Key_MediaPause:
+      ToolButtonPauseClick();
+      return true;
+    case Qt::Key_MediaPlay:
+      ToolButtonPlayClick();
+      return true;
+    case Qt::Key_Left:
+      ToolButtonRewindClick();
+      return true;
+    case Qt::Key_Right:
+      ToolButtonForwardClick();
+      return true;
+    case Qt::Key_Up:
+      PlayNextVideo();
+      return true;
+    default:
+      return false;
   }
 }
 
-bool TFormPlayer::eventFilter(QObject *watched, QEvent *event)
-{
+bool TFormPlayer::eventFilter(QObject *watched, QEvent *event) {
   auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
-  if (!widget || widget->window() != this)
-    return QMainWindow::eventFilter(watched, event);
+  if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
   const bool inList = ListViewStreams->isAncestorOf(widget) || ListViewSelections->isAncestorOf(widget) ||
                       widget == ListViewStreams || widget == ListViewSelections;
   switch (event->type()) {
-  case QEvent::KeyPress: {
-    auto *key = static_cast<QKeyEvent *>(event);
-    // The selection list's in-place editors keep the keys that edit them.
-    const bool inEditor = widget == SpinEditSelectionLoop || SpinEditSelectionLoop->isAncestorOf(widget) ||
-                          widget == ComboBoxSelectionAspectRatio ||
-                          ComboBoxSelectionAspectRatio->isAncestorOf(widget);
-    const bool editorKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
-                           key->key() == Qt::Key_Right || key->key() == Qt::Key_Space;
-    if (!(inEditor && editorKey) && FormKeyDown(key))
-      return true;
-    if (key->key() == Qt::Key_Delete && widget == ListViewStreams && SelectedRow(ListViewStreams) >= 0) {
-      qDeleteAll(ListViewStreams->selectedItems());
-      return true;
+    case QEvent::KeyPress: {
+      auto *key = static_cast<QKeyEvent *>(event);
+      // The selection list's in-place editors keep the keys that edit them.
+      const bool inEditor = widget == SpinEditSelectionLoop || SpinEditSelectionLoop->isAncestorOf(widget) ||
+                            widget == ComboBoxSelectionAspectRatio ||
+                            ComboBoxSelectionAspectRatio->isAncestorOf(widget);
+      const bool editorKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+                             key->key() == Qt::Key_Right || key->key() == Qt::Key_Space;
+      if (!(inEditor && editorKey) && FormKeyDown(key)) return true;
+      if (key->key() == Qt::Key_Delete && widget == ListViewStreams && SelectedRow(ListViewStreams) >= 0) {
+        qDeleteAll(ListViewStreams->selectedItems());
+        return true;
+      }
+      if (key->key() == Qt::Key_Delete && widget == ListViewSelections && SelectedRow(ListViewSelections) >= 0) {
+        ClearSelectedSelections();
+        return true;
+      }
+      break;
     }
-    if (key->key() == Qt::Key_Delete && widget == ListViewSelections && SelectedRow(ListViewSelections) >= 0) {
-      ClearSelectedSelections();
-      return true;
-    }
-    break;
-  }
-  case QEvent::Wheel:
-    // The lists scroll with the wheel; elsewhere each whole notch (of a
-    // wheel, or of a touchpad's small steps added up) seeks one step.
-    // Sideways scrolling does nothing.
-    if (!inList) {
-      m_wheelAngle += static_cast<QWheelEvent *>(event)->angleDelta().y();
-      for (; m_wheelAngle <= -WheelNotch; m_wheelAngle += WheelNotch)
-        ToolButtonForwardClick();
-      for (; m_wheelAngle >= WheelNotch; m_wheelAngle -= WheelNotch)
-        ToolButtonRewindClick();
-      return true;
-    }
-    break;
-  case QEvent::MouseButtonPress:
-    if (widget == PanelVideo && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-      // On a DVD menu the click presses the button under it (the menu
-      // knows the picture as the secondary display shows it); elsewhere it
-      // pauses.
-      const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-      const std::array<int, 2> p = MapBetweenPictures(at.x(), at.y(), m_panelPicture, m_secondaryPicture);
-      if (!Session->IsDvd() || Zelvo_DVDChannelMenu(Session->Channel(), ZELVO_DVD_MENU_ACTIVATE_AT, p[0], p[1]) == 0)
-        ToolButtonPauseClick();
-    }
-    break;
-  case QEvent::Resize:
-    if (widget == PanelContainerVideo)
-      AdjustAspectRatio(true);
-    break;
-  case QEvent::MouseButtonDblClick:
-    // A double click where the video list has no row opens media files.
-    if (widget == ListViewStreams->viewport() &&
-        !ListViewStreams->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-      OpenFile1->trigger();
-      return true;
-    }
-    break;
-  case QEvent::DragEnter:
-  case QEvent::DragMove:
-  case QEvent::Drop:
-    if (widget == ListViewStreams->viewport() || widget == ListViewSelections->viewport())
-      return ListDragEvent(static_cast<QAbstractItemView *>(widget->parentWidget()), event);
-    break;
-  default:
-    break;
+    case QEvent::Wheel:
+      // The lists scroll with the wheel; elsewhere each whole notch (of a
+      // wheel, or of a touchpad's small steps added up) seeks one step.
+      // Sideways scrolling does nothing.
+      if (!inList) {
+        m_wheelAngle += static_cast<QWheelEvent *>(event)->angleDelta().y();
+        for (; m_wheelAngle <= -WheelNotch; m_wheelAngle += WheelNotch) ToolButtonForwardClick();
+        for (; m_wheelAngle >= WheelNotch; m_wheelAngle -= WheelNotch) ToolButtonRewindClick();
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonPress:
+      if (widget == PanelVideo && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // On a DVD menu the click presses the button under it (the menu
+        // knows the picture as the secondary display shows it); elsewhere it
+        // pauses.
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const std::array<int, 2> p = MapBetweenPictures(at.x(), at.y(), m_panelPicture, m_secondaryPicture);
+        if (!Session->IsDvd() || Zelvo_DVDChannelMenu(Session->Channel(), ZELVO_DVD_MENU_ACTIVATE_AT, p[0], p[1]) == 0)
+          ToolButtonPauseClick();
+      }
+      break;
+    case QEvent::Resize:
+      if (widget == PanelContainerVideo) AdjustAspectRatio(true);
+      break;
+    case QEvent::MouseButtonDblClick:
+      // A double click where the video list has no row opens media files.
+      if (widget == ListViewStreams->viewport() &&
+          !ListViewStreams->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+        OpenFile1->trigger();
+        return true;
+      }
+      break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (widget == ListViewStreams->viewport() || widget == ListViewSelections->viewport())
+        return ListDragEvent(static_cast<QAbstractItemView *>(widget->parentWidget()), event);
+      break;
+    default:
+      break;
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormPlayer::dragEnterEvent(QDragEnterEvent *event)
-{
-  if (event->mimeData()->hasUrls())
-    event->acceptProposedAction();
+void TFormPlayer::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TFormPlayer::changeEvent(QEvent *event)
-{
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    TimerSplash->start();
+void TFormPlayer::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) TimerSplash->start();
   QMainWindow::changeEvent(event);
 }
 
-void TFormPlayer::resizeEvent(QResizeEvent *event)
-{
+void TFormPlayer::resizeEvent(QResizeEvent *event) {
   QMainWindow::resizeEvent(event);
   PlaceValueLabels();
 }
 
-void TFormPlayer::FormClose()
-{
+void TFormPlayer::FormClose() {
   SaveLists();
   SaveSettings();
 }
 
-void TFormPlayer::closeEvent(QCloseEvent *event)
-{
+void TFormPlayer::closeEvent(QCloseEvent *event) {
   FormClose();
   event->accept();
 }

@@ -41,7 +41,7 @@ class TrackBar;
 
 class TFormPlayer : public QMainWindow {
   Q_OBJECT
-public:
+ public:
   // Builds the window and runs the creation steps (settings, splash, icon
   // theme, library start, the two lists and the command-line arguments),
   // then creates the settings dialog. Each argument is a media file or DVD
@@ -60,8 +60,8 @@ public:
   TrackBar *TrackBarVideoPlaybackPosition;
   QGroupBox *GroupBoxControl;
   QToolBar *ToolBar1;
-  QToolButton *ToolButtonPlay, *ToolButtonPause, *ToolButtonStepBackward, *ToolButtonStepForward,
-      *ToolButtonStop, *ToolButtonRewind, *ToolButtonForward, *ToolButtonBlank, *ToolButtonMute;
+  QToolButton *ToolButtonPlay, *ToolButtonPause, *ToolButtonStepBackward, *ToolButtonStepForward, *ToolButtonStop,
+      *ToolButtonRewind, *ToolButtonForward, *ToolButtonBlank, *ToolButtonMute;
   TrackBar *TrackBarVolume;
   QLabel *LabelPlaybackPosition, *LabelPlaybackPositionValue, *LabelLength, *LabelLengthValue;
   // Lists
@@ -78,13 +78,12 @@ public:
   // Main menu
   QMenu *File1, *Options1, *View1, *Navigation1, *Titles1, *AspectRatio1, *Filters1, *About1;
   QAction *OpenFile1, *OpenaDVD1, *LoadVideoPlaylist1, *SaveVideoPlaylist1, *LoadSelectionPlaylist1,
-      *SaveSelectionPlaylist1, *Exit1, *Settings1, *CaptureCurrentVideoFrame1, *ShowSelectionEditor1,
-      *GotoRoot1, *GoToTitleMenu1, *About2;
-  std::array<QAction *, AspectModeCount> AspectRatioItems; // in TAspectMode order
+      *SaveSelectionPlaylist1, *Exit1, *Settings1, *CaptureCurrentVideoFrame1, *ShowSelectionEditor1, *GotoRoot1,
+      *GoToTitleMenu1, *About2;
+  std::array<QAction *, AspectModeCount> AspectRatioItems;  // in TAspectMode order
   // Popup menus of the two lists
   QMenu *PopupMenuList, *PopupMenuPlayList;
-  QAction *AddVideoFileToList1, *RemoveSelected1, *ClearTheList1, *AddVideoFile1, *RemoveSelected2,
-      *ClearTheList2;
+  QAction *AddVideoFileToList1, *RemoveSelected1, *ClearTheList1, *AddVideoFile1, *RemoveSelected2, *ClearTheList2;
   // Components without a window
   ImageList *ImageListControlIcons, *ImageListStreamIcons, *ImageListPlaylistIcons;
   QTimer *TimerStatus, *TimerSubAdvance, *TimerSplash;
@@ -114,8 +113,8 @@ public:
   const TPlayList &PlayList() const;
   // The open medium and where playback stands in the list it follows.
   std::unique_ptr<PlaybackSession> Session;
-  uint32_t PanelWindowId = 0; // the library's window id of PanelVideo
-  int64_t MarkStart = 0, MarkEnd = 0; // milliseconds
+  uint32_t PanelWindowId = 0;          // the library's window id of PanelVideo
+  int64_t MarkStart = 0, MarkEnd = 0;  // milliseconds
 
   // Playback (MainPlayback.cpp)
   // Opens (unless it is open already) and starts row `index` of `list`,
@@ -195,7 +194,7 @@ public:
   // Key preview: keys the window handles whichever control has the focus.
   bool FormKeyDown(QKeyEvent *event);
 
-protected:
+ protected:
   void closeEvent(QCloseEvent *event) override;
   void changeEvent(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
@@ -203,7 +202,7 @@ protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
-private:
+ private:
   // MainLayout.cpp
   void CreateControls();
   void CreateControlGroup(QWidget *parent);

@@ -32,14 +32,13 @@
 
 namespace {
 
-template <typename T> T *Named(T *object, const char *name)
-{
+template <typename T>
+T *Named(T *object, const char *name) {
   object->setObjectName(QLatin1String(name));
   return object;
 }
 
-void MakeBlack(QWidget *widget)
-{
+void MakeBlack(QWidget *widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, Qt::black);
   widget->setPalette(palette);
@@ -51,8 +50,7 @@ int RightEdge(const QWidget *widget) { return widget->x() + widget->width(); }
 // Report view: a row per entry, whole rows selected, several at a time,
 // the selection still shown when the list has no focus. The columns are
 // the list's already; the widths are given before scaling.
-void ConfigureListView(QTreeView *list, const QList<int> &widths)
-{
+void ConfigureListView(QTreeView *list, const QList<int> &widths) {
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -65,18 +63,16 @@ void ConfigureListView(QTreeView *list, const QList<int> &widths)
   list->header()->setSectionsClickable(true);
   list->setDefaultDropAction(Qt::CopyAction);
   list->header()->setMinimumSectionSize(ScaleDPI(20));
-  for (int i = 0; i < widths.size(); ++i)
-    list->setColumnWidth(i, ScaleDPI(widths[i]));
+  for (int i = 0; i < widths.size(); ++i) list->setColumnWidth(i, ScaleDPI(widths[i]));
   QPalette palette = list->palette();
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
     palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
   list->setPalette(palette);
 }
 
-} // namespace
+}  // namespace
 
-void TFormPlayer::CreateComponents()
-{
+void TFormPlayer::CreateComponents() {
   ImageListControlIcons = Named(new ImageList(ScaleDPI(32), ScaleDPI(32), this), "ImageListControlIcons");
   ImageListStreamIcons = Named(new ImageList(ScaleDPI(16), ScaleDPI(16), this), "ImageListStreamIcons");
   ImageListPlaylistIcons = Named(new ImageList(ScaleDPI(16), ScaleDPI(16), this), "ImageListPlaylistIcons");
@@ -91,8 +87,7 @@ void TFormPlayer::CreateComponents()
   FormAbout1 = new TFormAbout(this);
 }
 
-void TFormPlayer::CreateControls()
-{
+void TFormPlayer::CreateControls() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(ScaleDPI(11));
   font.setBold(true);
@@ -111,12 +106,10 @@ void TFormPlayer::CreateControls()
   videoLayout->addWidget(PanelVideo);
 
   PanelConteinerCommands = Named(new QWidget(client), "PanelConteinerCommands");
-  Splitter1 = Named(new SplitterHandle(PanelContainerVideo, PanelConteinerCommands, ScaleDPI(30), client),
-                    "Splitter1");
+  Splitter1 = Named(new SplitterHandle(PanelContainerVideo, PanelConteinerCommands, ScaleDPI(30), client), "Splitter1");
   Splitter1->setFixedHeight(ScaleDPI(4));
 
-  TrackBarVideoPlaybackPosition = Named(new TrackBar(PanelConteinerCommands),
-                                        "TrackBarVideoPlaybackPosition");
+  TrackBarVideoPlaybackPosition = Named(new TrackBar(PanelConteinerCommands), "TrackBarVideoPlaybackPosition");
   TrackBarVideoPlaybackPosition->setFixedHeight(ScaleDPI(40));
   TrackBarVideoPlaybackPosition->setTickPosition(QSlider::TicksBothSides);
   TrackBarVideoPlaybackPosition->setTickInterval(25);
@@ -150,8 +143,7 @@ void TFormPlayer::CreateControls()
   clientLayout->addWidget(PanelConteinerCommands);
 }
 
-void TFormPlayer::CreateControlGroup(QWidget *parent)
-{
+void TFormPlayer::CreateControlGroup(QWidget *parent) {
   ToolBar1 = Named(new QToolBar(parent), "ToolBar1");
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
@@ -211,8 +203,7 @@ void TFormPlayer::CreateControlGroup(QWidget *parent)
   LabelLengthValue->move(LabelPlaybackPositionValue->x(), ScaleDPI(39));
 }
 
-void TFormPlayer::CreateLists(QWidget *parent)
-{
+void TFormPlayer::CreateLists(QWidget *parent) {
   ListViewStreams = Named(new QTreeWidget(parent), "ListViewStreams");
   ListViewStreams->setHeaderLabels({QStringLiteral("X"), QStringLiteral("File name")});
   ConfigureListView(ListViewStreams, {20, 580});
@@ -220,8 +211,8 @@ void TFormPlayer::CreateLists(QWidget *parent)
   ListViewStreams->setIconSize(QSize(ImageListStreamIcons->Width(), ImageListStreamIcons->Height()));
 
   GroupBoxPlayList = Named(new QGroupBox(QStringLiteral(" Selection playlist: "), parent), "GroupBoxPlayList");
-  SplitterSelections = Named(new SplitterHandle(ListViewStreams, GroupBoxPlayList, ScaleDPI(80), parent),
-                             "SplitterSelections");
+  SplitterSelections =
+      Named(new SplitterHandle(ListViewStreams, GroupBoxPlayList, ScaleDPI(80), parent), "SplitterSelections");
   SplitterSelections->setFixedHeight(ScaleDPI(4));
 
   ButtonMarkStart = Named(new QPushButton(QStringLiteral("Mark start"), GroupBoxPlayList), "ButtonMarkStart");
@@ -248,8 +239,7 @@ void TFormPlayer::CreateLists(QWidget *parent)
   SpinEditSelectionLoop = Named(new QSpinBox(ListViewSelections->viewport()), "SpinEditSelectionLoop");
   SpinEditSelectionLoop->setRange(INT_MIN, INT_MAX);
   SpinEditSelectionLoop->hide();
-  ComboBoxSelectionAspectRatio =
-      Named(new QComboBox(ListViewSelections->viewport()), "ComboBoxSelectionAspectRatio");
+  ComboBoxSelectionAspectRatio = Named(new QComboBox(ListViewSelections->viewport()), "ComboBoxSelectionAspectRatio");
   ComboBoxSelectionAspectRatio->addItems(AspectRatioTexts());
   ComboBoxSelectionAspectRatio->hide();
   m_selectionEditors = new SelectionEditors(SpinEditSelectionLoop, ComboBoxSelectionAspectRatio, ListViewSelections);
@@ -270,8 +260,7 @@ void TFormPlayer::CreateLists(QWidget *parent)
   layout->addWidget(GroupBoxPlayList);
 }
 
-void TFormPlayer::CreateMenus()
-{
+void TFormPlayer::CreateMenus() {
   QMenuBar *bar = menuBar();
   const auto item = [](QMenu *menu, const char *name, const char *caption) {
     return Named(menu->addAction(QLatin1String(caption)), name);
@@ -312,7 +301,7 @@ void TFormPlayer::CreateMenus()
   AspectRatio1 = menu("AspectRatio1", "Aspect Ratio");
   auto *aspectGroup = new QActionGroup(this);
   static const char *const aspectNames[AspectModeCount] = {
-      "AspectRatioOriginal1", "AspectRatio431",      "AspectRatio541",     "AspectRatio1491",
+      "AspectRatioOriginal1", "AspectRatio431",     "AspectRatio541",    "AspectRatio1491",
       "AspectRatio1691",      "AspectRatio2351001", "AspectRatio1851001"};
   for (int mode = 0; mode < AspectModeCount; ++mode) {
     QAction *action = Named(AspectRatio1->addAction(AspectModeCaption(TAspectMode(mode))), aspectNames[mode]);
@@ -336,8 +325,7 @@ void TFormPlayer::CreateMenus()
   ClearTheList2 = item(PopupMenuPlayList, "ClearTheList2", "Clear The List");
 }
 
-void TFormPlayer::PlaceControlLabels()
-{
+void TFormPlayer::PlaceControlLabels() {
   const int captionLeft = RightEdge(TrackBarVolume) + ScaleDPI(8);
   LabelPlaybackPosition->move(captionLeft, LabelPlaybackPosition->y());
   LabelLength->move(captionLeft, LabelLength->y());
@@ -345,8 +333,7 @@ void TFormPlayer::PlaceControlLabels()
   LabelLengthValue->move(RightEdge(LabelLength) + ScaleDPI(48), LabelLengthValue->y());
 }
 
-void TFormPlayer::PlaceValueLabels()
-{
+void TFormPlayer::PlaceValueLabels() {
   LabelPlaybackPositionValue->move(RightEdge(LabelPlaybackPosition) + ScaleDPI(8), LabelPlaybackPositionValue->y());
   LabelLengthValue->move(LabelPlaybackPositionValue->x(), LabelLengthValue->y());
 }

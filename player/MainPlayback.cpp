@@ -29,10 +29,9 @@ namespace {
 // more formats.
 const char MissingCodecsHelp[] = "https://www.quarnel.com/lumivista/README.md#missing-codecs";
 
-} // namespace
+}  // namespace
 
-void TFormPlayer::ConnectPlayback()
-{
+void TFormPlayer::ConnectPlayback() {
   connect(ToolButtonPlay, &QToolButton::clicked, this, &TFormPlayer::ToolButtonPlayClick);
   connect(ToolButtonPause, &QToolButton::clicked, this, &TFormPlayer::ToolButtonPauseClick);
   connect(ToolButtonStop, &QToolButton::clicked, this, &TFormPlayer::ToolButtonStopClick);
@@ -41,22 +40,19 @@ void TFormPlayer::ConnectPlayback()
   connect(Session.get(), &PlaybackSession::MediumChanged, this, [this] {
     const bool dvd = Session->IsDvd();
     Navigation1->menuAction()->setVisible(false);
-    if (dvd)
-      SetTitlesInfo();
-    if (FormSecondaryViewer)
-      FormSecondaryViewer->SetDvdMenu(dvd);
+    if (dvd) SetTitlesInfo();
+    if (FormSecondaryViewer) FormSecondaryViewer->SetDvdMenu(dvd);
   });
   TimerSubAdvance->setTimerType(Qt::PreciseTimer);
   TimerSubAdvance->start();
 }
 
-void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
-{
+void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter) {
   const BusyCursor busy;
   QList<QRect> monitors;
-  for (const QScreen *screen : QGuiApplication::screens())
-    monitors << screen->geometry();
-  const int monitor = ChooseSecondaryMonitor(monitors, QCursor::pos(), FormSettings ? FormSettings->Values().DisplayUse : 0);
+  for (const QScreen *screen : QGuiApplication::screens()) monitors << screen->geometry();
+  const int monitor =
+      ChooseSecondaryMonitor(monitors, QCursor::pos(), FormSettings ? FormSettings->Values().DisplayUse : 0);
   TFormSecondaryViewer &viewer = SecondaryViewer();
   // The keys stay where the operator has them: on the audience screen when
   // it has them (a DVD's menu is driven there), otherwise on this window,
@@ -71,12 +67,10 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
   QString fileName;
   const TPlayListItem *entry = nullptr;
   if (list == TVideoList::vlList) {
-    if (index < 0 || index >= ListViewStreams->topLevelItemCount())
-      return;
+    if (index < 0 || index >= ListViewStreams->topLevelItemCount()) return;
     fileName = ListViewStreams->topLevelItem(index)->text(0);
   } else {
-    if (!PlayList().IsValidIndex(index))
-      return;
+    if (!PlayList().IsValidIndex(index)) return;
     entry = &PlayList().Item(index);
     fileName = entry->FileName;
   }
@@ -91,7 +85,8 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
     // Without the panel's window the picture still shows on the secondary
     // display.
     PanelWindowId = Zelvo_ChannelAddWindow(Session->Channel(), ZelvoWindow(PanelVideo->winId()));
-    TrackBarVideoPlaybackPosition->setMaximum(int(std::lround(Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_FRAMES))));
+    TrackBarVideoPlaybackPosition->setMaximum(
+        int(std::lround(Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_FRAMES))));
   }
 
   if (entry && entry->AspectRatio > 0 && entry->AspectRatio <= AspectModeCount)
@@ -101,7 +96,8 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
   Session->Start(list, index, entry ? entry->StartPosition : 0, entry ? entry->EndPosition : -1, loopCounter);
   TimerStatus->start();
   TrackBarVideoPlaybackPosition->setEnabled(true);
-  LabelLengthValue->setText(FormatTime(std::llround(Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_MILLISECONDS))));
+  LabelLengthValue->setText(
+      FormatTime(std::llround(Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_MILLISECONDS))));
   LabelLengthValue->adjustSize();
   ToolButtonMuteClick();
   RebuildFiltersMenu();
@@ -114,54 +110,42 @@ void TFormPlayer::PlayVideo(int index, TVideoList list, int loopCounter)
 
   // Selecting the row moves no focus: keys stay where the operator left them.
   QAbstractItemView *source = ListViewStreams, *other = ListViewSelections;
-  if (list != TVideoList::vlList)
-    std::swap(source, other);
+  if (list != TVideoList::vlList) std::swap(source, other);
   other->clearSelection();
   if (SelectedRow(source) != index)
     source->selectionModel()->select(source->model()->index(index, 0),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void TFormPlayer::FollowStep(const NextStep &step)
-{
-  if (step.Kind == NextStep::PlayEntry)
-    PlayVideo(step.Index, step.List, step.LoopCounter);
+void TFormPlayer::FollowStep(const NextStep &step) {
+  if (step.Kind == NextStep::PlayEntry) PlayVideo(step.Index, step.List, step.LoopCounter);
 }
 
-void TFormPlayer::ShowOpenError(const QString &fileName)
-{
-  const QString text =
-      QStringLiteral("Error opening file:\r\n") + fileName + QStringLiteral("\r\n") +
-      QStringLiteral("If this format does not play, the GStreamer plug-ins that decode it are probably "
-                     "missing: install the packages gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, "
-                     "gstreamer1.0-plugins-ugly and gstreamer1.0-libav. Click 'Yes' to open the help page on "
-                     "missing codecs or click 'Cancel' to cancel this operation.");
-  if (QMessageBox::information(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::Cancel) !=
-      QMessageBox::Yes)
+void TFormPlayer::ShowOpenError(const QString &fileName) {
+  const QString text = QStringLiteral("Error opening file:\r\n") + fileName + QStringLiteral("\r\n") +
+                       QStringLiteral(
+                           "If this format does not play, the GStreamer plug-ins that decode it are probably "
+                           "missing: install the packages gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, "
+                           "gstreamer1.0-plugins-ugly and gstreamer1.0-libav. Click 'Yes' to open the help page on "
+                           "missing codecs or click 'Cancel' to cancel this operation.");
+  if (QMessageBox::information(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
     return;
   QDesktopServices::openUrl(QUrl(QLatin1String(MissingCodecsHelp)));
-  QMessageBox::information(this, windowTitle(), QStringLiteral("Please restart Lumivista after installing the codecs!"));
+  QMessageBox::information(this, windowTitle(),
+                           QStringLiteral("Please restart Lumivista after installing the codecs!"));
 }
 
-void TFormPlayer::PlayNextVideo()
-{
-  FollowStep(Session->Advance());
-}
+void TFormPlayer::PlayNextVideo() { FollowStep(Session->Advance()); }
 
-void TFormPlayer::TimerSubAdvanceTimer()
-{
-  FollowStep(Session->Tick());
-}
+void TFormPlayer::TimerSubAdvanceTimer() { FollowStep(Session->Tick()); }
 
-void TFormPlayer::TimerStatusTimer()
-{
+void TFormPlayer::TimerStatusTimer() {
   TrackBar *bar = TrackBarVideoPlaybackPosition;
   const ChannelHandle channel = Session->Channel();
   if (Session->IsDvd()) {
     // The products wrap in 32 bits as the disc's own counters do.
     uint32_t total = uint32_t(Zelvo_DVDGetProperty(channel, ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH));
-    if (total > 172800)
-      total = 0;
+    if (total > 172800) total = 0;
     LabelLengthValue->setText(FormatTime(uint32_t(total * 1000u)));
     bar->Tag = 1;
     bar->setMaximum(int(total));
@@ -179,8 +163,7 @@ void TFormPlayer::TimerStatusTimer()
   LabelPlaybackPositionValue->repaint();
 }
 
-void TFormPlayer::ToolButtonPlayClick()
-{
+void TFormPlayer::ToolButtonPlayClick() {
   if (Session->Channel() != 0) {
     TimerStatus->start();
     FollowStep(Session->Resume());
@@ -191,19 +174,16 @@ void TFormPlayer::ToolButtonPlayClick()
   }
 }
 
-void TFormPlayer::ToolButtonPauseClick()
-{
+void TFormPlayer::ToolButtonPauseClick() {
   const ChannelHandle channel = Session->Channel();
-  if (channel == 0)
-    return;
+  if (channel == 0) return;
   if (Zelvo_ChannelGetState(channel) == ZELVO_STATE_PAUSED)
     Zelvo_ChannelPlay(channel);
   else
     Zelvo_ChannelPause(channel);
 }
 
-void TFormPlayer::ToolButtonStopClick()
-{
+void TFormPlayer::ToolButtonStopClick() {
   Session->Close();
   for (QLabel *label : {LabelLengthValue, LabelPlaybackPositionValue}) {
     label->setText(FormatTime(0));

@@ -16,8 +16,7 @@
 #include <QTreeWidget>
 #include <cmath>
 
-void TFormPlayer::ConnectTransport()
-{
+void TFormPlayer::ConnectTransport() {
   connect(ToolButtonRewind, &QToolButton::clicked, this, &TFormPlayer::ToolButtonRewindClick);
   connect(ToolButtonForward, &QToolButton::clicked, this, &TFormPlayer::ToolButtonForwardClick);
   connect(ToolButtonStepBackward, &QToolButton::clicked, this, [this] { StepFrames(-1); });
@@ -28,21 +27,18 @@ void TFormPlayer::ConnectTransport()
   connect(ButtonMarkStart, &QPushButton::clicked, this, &TFormPlayer::ButtonMarkStartClick);
   connect(ButtonMarkEnd, &QPushButton::clicked, this, &TFormPlayer::ButtonMarkEndClick);
   connect(ButtonAddSelection, &QPushButton::clicked, this, &TFormPlayer::ButtonAddSelectionClick);
-  for (QAction *item : AspectRatioItems)
-    connect(item, &QAction::triggered, this, [this] { AdjustAspectRatio(false); });
+  for (QAction *item : AspectRatioItems) connect(item, &QAction::triggered, this, [this] { AdjustAspectRatio(false); });
   PanelContainerVideo->installEventFilter(this);
   TrackBarVolume->SetSelStart(TrackBarVolume->value());
 }
 
-void TFormPlayer::ToolButtonRewindClick()
-{
+void TFormPlayer::ToolButtonRewindClick() {
   const double position = Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_SECONDS);
   Zelvo_ChannelSetPosition(Session->Channel(), RewindPosition(position, FormSettings->Values().ForwardRewindSeconds),
                            ZELVO_POS_SECONDS);
 }
 
-void TFormPlayer::ToolButtonForwardClick()
-{
+void TFormPlayer::ToolButtonForwardClick() {
   const double position = Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_SECONDS);
   const double length = Zelvo_ChannelGetLength(Session->Channel(), ZELVO_POS_SECONDS);
   Zelvo_ChannelSetPosition(Session->Channel(),
@@ -50,8 +46,7 @@ void TFormPlayer::ToolButtonForwardClick()
                            ZELVO_POS_SECONDS);
 }
 
-void TFormPlayer::StepFrames(int frames)
-{
+void TFormPlayer::StepFrames(int frames) {
   if (Session->IsDvd()) {
     // A disc is stepped by whole seconds.
     const int32_t time = Zelvo_DVDGetProperty(Session->Channel(), ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME);
@@ -62,10 +57,8 @@ void TFormPlayer::StepFrames(int frames)
   Zelvo_ChannelSetPosition(Session->Channel(), frame + frames, ZELVO_POS_FRAMES);
 }
 
-void TFormPlayer::TrackBarVideoPlaybackPositionChange()
-{
-  if (TrackBarVideoPlaybackPosition->Tag != 0)
-    return;
+void TFormPlayer::TrackBarVideoPlaybackPositionChange() {
+  if (TrackBarVideoPlaybackPosition->Tag != 0) return;
   const int position = TrackBarVideoPlaybackPosition->value();
   if (Session->IsDvd())
     Zelvo_DVDSetProperty(Session->Channel(), ZELVO_DVD_PLAY_AT_TIME, uint32_t(position));
@@ -73,30 +66,25 @@ void TFormPlayer::TrackBarVideoPlaybackPositionChange()
     Zelvo_ChannelSetPosition(Session->Channel(), position, ZELVO_POS_FRAMES);
 }
 
-void TFormPlayer::TrackBarVolumeChange()
-{
+void TFormPlayer::TrackBarVolumeChange() {
   TrackBarVolume->SetSelStart(TrackBarVolume->value());
   if (!ToolButtonMute->isChecked())
     Zelvo_ChannelSetAttribute(Session->Channel(), ZELVO_ATTRIB_VOLUME, float(TrackBarVolume->value()));
 }
 
-void TFormPlayer::ButtonMarkStartClick()
-{
+void TFormPlayer::ButtonMarkStartClick() {
   TrackBarVideoPlaybackPosition->SetSelStart(TrackBarVideoPlaybackPosition->value());
   MarkStart = std::llround(Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_MILLISECONDS));
 }
 
-void TFormPlayer::ButtonMarkEndClick()
-{
+void TFormPlayer::ButtonMarkEndClick() {
   TrackBarVideoPlaybackPosition->SetSelEnd(TrackBarVideoPlaybackPosition->value());
   MarkEnd = std::llround(Zelvo_ChannelGetPosition(Session->Channel(), ZELVO_POS_MILLISECONDS));
 }
 
-void TFormPlayer::ButtonAddSelectionClick()
-{
+void TFormPlayer::ButtonAddSelectionClick() {
   const int row = SelectedRow(ListViewStreams);
-  if (row < 0)
-    return;
+  if (row < 0) return;
   // The marks are taken as they are: an end before the start is kept.
   TPlayListItem item;
   item.FileName = ListViewStreams->topLevelItem(row)->text(0);
@@ -105,10 +93,8 @@ void TFormPlayer::ButtonAddSelectionClick()
   AddFileToPlayList(item);
 }
 
-void TFormPlayer::ResizeVideoDisplays(TAspectMode mode)
-{
-  if (Session->Channel() == 0)
-    return;
+void TFormPlayer::ResizeVideoDisplays(TAspectMode mode) {
+  if (Session->Channel() == 0) return;
   ZelvoChannelInfo info;
   Zelvo_ChannelGetInfo(Session->Channel(), &info);
   const auto place = [&](uint32_t windowId, QSize window, VideoRect &placed) {
@@ -120,14 +106,11 @@ void TFormPlayer::ResizeVideoDisplays(TAspectMode mode)
     }
   };
   // Id 0 would be the secondary display: the panel has none when adding it failed.
-  if (PanelWindowId != 0)
-    place(PanelWindowId, PanelVideo->size(), m_panelPicture);
-  if (FormSecondaryViewer)
-    place(ZELVO_MAIN_WINDOW, FormSecondaryViewer->size(), m_secondaryPicture);
+  if (PanelWindowId != 0) place(PanelWindowId, PanelVideo->size(), m_panelPicture);
+  if (FormSecondaryViewer) place(ZELVO_MAIN_WINDOW, FormSecondaryViewer->size(), m_secondaryPicture);
 }
 
-void TFormPlayer::AdjustAspectRatio(bool useSubsRatio)
-{
+void TFormPlayer::AdjustAspectRatio(bool useSubsRatio) {
   if (useSubsRatio && Session->List() == TVideoList::vlSegmentList && PlayList().IsValidIndex(Session->Index())) {
     const int aspect = PlayList().Item(Session->Index()).AspectRatio;
     if (aspect > 0 && aspect <= AspectModeCount) {
@@ -137,7 +120,6 @@ void TFormPlayer::AdjustAspectRatio(bool useSubsRatio)
   }
   TAspectMode mode = TAspectMode::amOriginal;
   for (int i = 0; i < AspectModeCount; ++i)
-    if (AspectRatioItems[i]->isChecked())
-      mode = TAspectMode(i);
+    if (AspectRatioItems[i]->isChecked()) mode = TAspectMode(i);
   ResizeVideoDisplays(mode);
 }

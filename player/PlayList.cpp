@@ -13,13 +13,9 @@ namespace {
 constexpr int KeysPerEntry = 4;
 
 // The value of a "key=value" line: everything after the first "=".
-QString LineValue(const QString &line)
-{
-  return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-}
+QString LineValue(const QString &line) { return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed(); }
 
-std::optional<int64_t> DecimalValue(const QString &text)
-{
+std::optional<int64_t> DecimalValue(const QString &text) {
   bool ok = false;
   const int64_t value = text.toLongLong(&ok, 10);
   return ok ? std::optional<int64_t>(value) : std::nullopt;
@@ -27,66 +23,51 @@ std::optional<int64_t> DecimalValue(const QString &text)
 
 // Whether the file's bytes are UTF-8 text: names in another encoding would
 // not survive being read and written again.
-bool IsUtf8File(const QString &fileName)
-{
+bool IsUtf8File(const QString &fileName) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return true; // reading it reports the error
+  if (!file.open(QIODevice::ReadOnly)) return true;  // reading it reports the error
   QStringDecoder decoder(QStringDecoder::Utf8);
   const QString text = decoder.decode(file.readAll());
   return !decoder.hasError();
 }
 
-QString NotAnInteger(const QString &text)
-{
-  return QStringLiteral("'%1' is not a valid integer value.").arg(text);
-}
+QString NotAnInteger(const QString &text) { return QStringLiteral("'%1' is not a valid integer value.").arg(text); }
 
-} // namespace
+}  // namespace
 
-TPlayListItem &TPlayList::Add(const QString &fileName)
-{
+TPlayListItem &TPlayList::Add(const QString &fileName) {
   auto item = std::make_unique<TPlayListItem>();
   item->FileName = fileName;
   m_items.push_back(std::move(item));
   return *m_items.back();
 }
 
-void TPlayList::Remove(int index)
-{
-  if (IsValidIndex(index))
-    m_items.erase(m_items.begin() + index);
+void TPlayList::Remove(int index) {
+  if (IsValidIndex(index)) m_items.erase(m_items.begin() + index);
 }
 
-void TPlayList::Insert(int index, int toPosition)
-{
-  if (!IsValidIndex(index) || toPosition < 0 || toPosition > Count() || toPosition == index)
-    return;
+void TPlayList::Insert(int index, int toPosition) {
+  if (!IsValidIndex(index) || toPosition < 0 || toPosition > Count() || toPosition == index) return;
   auto item = std::move(m_items[size_t(index)]);
   m_items.erase(m_items.begin() + index);
   const int target = toPosition > index ? toPosition - 1 : toPosition;
   m_items.insert(m_items.begin() + target, std::move(item));
 }
 
-void TPlayList::Clear()
-{
-  while (!m_items.empty())
-    m_items.pop_back();
+void TPlayList::Clear() {
+  while (!m_items.empty()) m_items.pop_back();
 }
 
-bool TPlayList::LoadFromFile(const QString &fileName, QString *error)
-{
+bool TPlayList::LoadFromFile(const QString &fileName, QString *error) {
   Clear();
-  if (!QFileInfo(fileName).isFile())
-    return false;
+  if (!QFileInfo(fileName).isFile()) return false;
   QString readError;
   ProfileFile file = ProfileFile::Load(fileName, &readError);
   if (!readError.isEmpty()) {
     *error = readError;
     return true;
   }
-  if (!IsUtf8File(fileName))
-    *error = QStringLiteral("The file is not UTF-8 text: names in it may show wrongly.");
+  if (!IsUtf8File(fileName)) *error = QStringLiteral("The file is not UTF-8 text: names in it may show wrongly.");
   file.SetSectionNameCase(Qt::CaseSensitive);
   for (const QString &section : file.SectionNames()) {
     const QStringList lines = file.SectionLines(section);
@@ -112,8 +93,7 @@ bool TPlayList::LoadFromFile(const QString &fileName, QString *error)
   return true;
 }
 
-bool TPlayList::SaveToFile(const QString &fileName, QString *error) const
-{
+bool TPlayList::SaveToFile(const QString &fileName, QString *error) const {
   if (m_items.empty()) {
     QFile file(fileName);
     if (file.exists() && !file.remove()) {

@@ -11,16 +11,16 @@
 // One segment. AspectRatio is 0 for "Default" (the main window's menu
 // decides) or TAspectMode + 1.
 class TPlayListItem {
-public:
-  QString FileName;          // media file, or the folder that holds a DVD
-  int64_t StartPosition = 0; // milliseconds from the start of the medium
-  int64_t EndPosition = 0;   // milliseconds; the segment ends on reaching it
-  int32_t Loop = 0;          // extra repetitions; 0 plays the segment once
+ public:
+  QString FileName;           // media file, or the folder that holds a DVD
+  int64_t StartPosition = 0;  // milliseconds from the start of the medium
+  int64_t EndPosition = 0;    // milliseconds; the segment ends on reaching it
+  int32_t Loop = 0;           // extra repetitions; 0 plays the segment once
   int32_t AspectRatio = 0;
 };
 
 class TPlayList {
-public:
+ public:
   // Appends an entry for fileName with every number 0; the list keeps it.
   TPlayListItem &Add(const QString &fileName);
   // Frees the entry at index; the others keep their order.
@@ -48,6 +48,6 @@ public:
   // written (the old file then stays as it was).
   bool SaveToFile(const QString &fileName, QString *error) const;
 
-private:
+ private:
   std::vector<std::unique_ptr<TPlayListItem>> m_items;
 };

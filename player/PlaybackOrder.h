@@ -24,14 +24,14 @@ struct PlaybackState {
 
 struct NextStep {
   enum Action {
-    Nothing,       // leave the medium as it is
-    StopChannel,   // stop the open channel where it is
-    RestartMedium, // stop, go back to frame 0 and play the open channel again
-    PlayEntry,     // play row Index of List
+    Nothing,        // leave the medium as it is
+    StopChannel,    // stop the open channel where it is
+    RestartMedium,  // stop, go back to frame 0 and play the open channel again
+    PlayEntry,      // play row Index of List
   } Kind = Nothing;
   int Index = 0;
   TVideoList List = TVideoList::vlNone;
-  int LoopCounter = 0; // the player's repetition count afterwards
+  int LoopCounter = 0;  // the player's repetition count afterwards
   bool operator==(const NextStep &) const = default;
 };
 

@@ -17,7 +17,7 @@ class TPlayList;
 
 class PlaybackSession : public QObject {
   Q_OBJECT
-public:
+ public:
   // `selections` is the selection playlist; `videoFiles` gives the video
   // list's file names in row order. Both are read when a decision is due.
   PlaybackSession(const TPlayList &selections, std::function<QStringList()> videoFiles, QObject *parent = nullptr);
@@ -59,18 +59,18 @@ public:
   void SetLoopAtEnd(bool loop) { m_loopAtEnd = loop; }
 
   ChannelHandle Channel() const { return m_channel; }
-  QString FileName() const { return m_fileName; } // empty whenever Channel() is 0
+  QString FileName() const { return m_fileName; }  // empty whenever Channel() is 0
   bool IsDvd() const { return m_isDvd; }
   TVideoList List() const { return m_list; }
   int Index() const { return m_index; }
   int LoopCounter() const { return m_loopCounter; }
   int64_t SegmentEnd() const { return m_segmentEnd; }
 
-signals:
+ signals:
   // A medium was opened (Open) or closed (Close, or a failed Open).
   void MediumChanged();
 
-private:
+ private:
   PlaybackState State() const;
   NextStep Carry(const NextStep &step);
   bool RunReachedEnd() const;
@@ -84,7 +84,7 @@ private:
   int m_index = -1;
   int m_loopCounter = 0;
   int64_t m_runStart = 0;
-  QElapsedTimer m_runClock; // since the run started
+  QElapsedTimer m_runClock;  // since the run started
   int64_t m_segmentEnd = -1;
   bool m_endOfStream = false;
   bool m_finished = false;

@@ -20,7 +20,7 @@
 #include <vector>
 
 class ProfileFile {
-public:
+ public:
   // Reads fileName. A file that does not exist gives an empty profile and
   // no error; a file that exists but cannot be read gives an empty profile
   // and a description in *error.
@@ -57,13 +57,13 @@ public:
   // as "key=value" (a line without "=" as it stands).
   QStringList SectionLines(const QString &section) const;
 
-private:
+ private:
   struct Line {
     enum Kind { Section, Entry, Other } kind;
-    QString name;   // section or key name
-    QString value;  // entry value
-    bool hasEquals; // entry line contains "="
-    QString raw;    // Other lines, written back unchanged
+    QString name;    // section or key name
+    QString value;   // entry value
+    bool hasEquals;  // entry line contains "="
+    QString raw;     // Other lines, written back unchanged
   };
 
   // Index of the first section header of that name, or -1.

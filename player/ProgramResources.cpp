@@ -5,7 +5,6 @@
 extern const IconResource GeneratedResources[];
 extern const size_t GeneratedResourceCount;
 
-const unsigned char *ProgramResource(const char *name, size_t *size)
-{
+const unsigned char *ProgramResource(const char *name, size_t *size) {
   return FindIconResource(GeneratedResources, GeneratedResourceCount, name, size);
 }

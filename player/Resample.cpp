@@ -8,13 +8,10 @@ namespace {
 
 constexpr double Lobes = 3.0;
 
-double Lanczos(double x)
-{
+double Lanczos(double x) {
   x = std::abs(x);
-  if (x < 1e-9)
-    return 1.0;
-  if (x >= Lobes)
-    return 0.0;
+  if (x < 1e-9) return 1.0;
+  if (x >= Lobes) return 0.0;
   const double pix = M_PI * x;
   return Lobes * std::sin(pix) * std::sin(pix / Lobes) / (pix * pix);
 }
@@ -26,8 +23,7 @@ struct Tap {
   std::vector<float> Weights;
 };
 
-std::vector<Tap> Taps(int sourceSize, int targetSize)
-{
+std::vector<Tap> Taps(int sourceSize, int targetSize) {
   const double scale = double(sourceSize) / targetSize;
   const double widen = std::max(scale, 1.0);
   const double support = Lobes * widen;
@@ -44,8 +40,7 @@ std::vector<Tap> Taps(int sourceSize, int targetSize)
       tap.Weights.push_back(float(w));
       sum += w;
     }
-    for (float &w : tap.Weights)
-      w = float(w / sum);
+    for (float &w : tap.Weights) w = float(w / sum);
   }
   return taps;
 }
@@ -53,17 +48,15 @@ std::vector<Tap> Taps(int sourceSize, int targetSize)
 // Premultiplied RGBA samples as floats, row by row.
 using Plane = std::vector<float>;
 
-} // namespace
+}  // namespace
 
-QImage StretchToImageList(const QImage &source, int width, int height)
-{
+QImage StretchToImageList(const QImage &source, int width, int height) {
   if (source.isNull() || source.width() <= 0 || source.height() <= 0) {
     QImage empty(width, height, QImage::Format_ARGB32);
     empty.fill(Qt::transparent);
     return empty;
   }
-  if (source.width() == width && source.height() == height)
-    return source.convertToFormat(QImage::Format_ARGB32);
+  if (source.width() == width && source.height() == height) return source.convertToFormat(QImage::Format_ARGB32);
 
   const QImage in = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const int sw = in.width();
@@ -97,8 +90,7 @@ QImage StretchToImageList(const QImage &source, int width, int height)
       float acc[4] = {0, 0, 0, 0};
       for (size_t k = 0; k < tap.Weights.size(); ++k) {
         const float *p = &rows[(size_t(std::clamp(tap.First + int(k), 0, sh - 1)) * width + x) * 4];
-        for (int c = 0; c < 4; ++c)
-          acc[c] += tap.Weights[k] * p[c];
+        for (int c = 0; c < 4; ++c) acc[c] += tap.Weights[k] * p[c];
       }
       // Lanczos overshoots at edges: keep every channel in range and the
       // colour within the alpha of a premultiplied pixel.

@@ -12,5 +12,4 @@ struct IconResource {
 
 // The data of the resource called `name` (compared without case) and its
 // size in *size, or null when the table has no such resource.
-const unsigned char *FindIconResource(const IconResource *table, size_t count, const char *name,
-                                      size_t *size);
+const unsigned char *FindIconResource(const IconResource *table, size_t count, const char *name, size_t *size);

@@ -9,29 +9,27 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-std::optional<DvdMenuAction> DvdMenuActionForKey(int qtKey)
-{
+std::optional<DvdMenuAction> DvdMenuActionForKey(int qtKey) {
   switch (qtKey) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    return DvdMenuAction{ZELVO_DVD_MENU_ACTIVATE, 0, 0};
-  case Qt::Key_Left:
-    return DvdMenuAction{ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_LEFT, 0};
-  case Qt::Key_Right:
-    return DvdMenuAction{ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_RIGHT, 0};
-  case Qt::Key_Up:
-    return DvdMenuAction{ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_UP, 0};
-  case Qt::Key_Down:
-    return DvdMenuAction{ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_DOWN, 0};
-  default:
-    return std::nullopt;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return DvdMenuAction{ZELVO_DVD_MENU_ACTIVATE, 0, 0};
+    case Qt::Key_Left:
+      return DvdMenuAction{ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_LEFT, 0};
+    case Qt::Key_Right:
+      return DvdMenuAction{ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_RIGHT, 0};
+    case Qt::Key_Up:
+      return DvdMenuAction{ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_UP, 0};
+    case Qt::Key_Down:
+      return DvdMenuAction{ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_DOWN, 0};
+    default:
+      return std::nullopt;
   }
 }
 
 namespace {
 
-void MakeBlack(QWidget *widget)
-{
+void MakeBlack(QWidget *widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, Qt::black);
   widget->setPalette(palette);
@@ -41,18 +39,15 @@ void MakeBlack(QWidget *widget)
 // Puts a widget's own X11 window above every sibling window, also above
 // the library's video window, which Qt does not know: QWidget::raise()
 // does nothing when the widget is last among its Qt siblings already.
-void RaiseAboveVideo(QWidget *widget)
-{
+void RaiseAboveVideo(QWidget *widget) {
   widget->raise();
-  if (QWindow *window = widget->windowHandle())
-    window->raise();
+  if (QWindow *window = widget->windowHandle()) window->raise();
 }
 
-} // namespace
+}  // namespace
 
 TFormSecondaryViewer::TFormSecondaryViewer()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("FormSecondaryViewer"));
   setWindowTitle(QStringLiteral("Secondary Video Viewer"));
   // The main window ends the program; this one only hides.
@@ -84,8 +79,7 @@ TFormSecondaryViewer::TFormSecondaryViewer()
   connect(m_hintTimer, &QTimer::timeout, LabelHint, &QWidget::hide);
 }
 
-void TFormSecondaryViewer::ShowHint(const QString &text)
-{
+void TFormSecondaryViewer::ShowHint(const QString &text) {
   LabelHint->setText(text);
   LabelHint->adjustSize();
   LabelHint->move((width() - LabelHint->width()) / 2, height() / 20);
@@ -94,8 +88,7 @@ void TFormSecondaryViewer::ShowHint(const QString &text)
   m_hintTimer->start();
 }
 
-void TFormSecondaryViewer::ShowOnMonitor(const QRect &bounds)
-{
+void TFormSecondaryViewer::ShowOnMonitor(const QRect &bounds) {
   // Full-screen state on top of the exact bounds: window managers then keep
   // the window above panels and task bars.
   setGeometry(bounds);
@@ -103,8 +96,7 @@ void TFormSecondaryViewer::ShowOnMonitor(const QRect &bounds)
   raise();
 }
 
-void TFormSecondaryViewer::SetBlank(bool blank)
-{
+void TFormSecondaryViewer::SetBlank(bool blank) {
   PanelBlank->setVisible(blank);
   if (blank) {
     RaiseAboveVideo(PanelBlank);
@@ -114,36 +106,28 @@ void TFormSecondaryViewer::SetBlank(bool blank)
 
 void TFormSecondaryViewer::SetDvdMenu(bool active) { m_dvdMenu = active; }
 
-void TFormSecondaryViewer::keyPressEvent(QKeyEvent *event)
-{
+void TFormSecondaryViewer::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Escape) {
     emit PauseRequested();
     close();
   }
-  if (!m_dvdMenu)
-    return;
-  if (const auto action = DvdMenuActionForKey(event->key()))
-    emit DvdMenuCommand(action->Action, action->X, action->Y);
+  if (!m_dvdMenu) return;
+  if (const auto action = DvdMenuActionForKey(event->key())) emit DvdMenuCommand(action->Action, action->X, action->Y);
 }
 
-void TFormSecondaryViewer::mousePressEvent(QMouseEvent *event)
-{
-  if (!m_dvdMenu)
-    return;
+void TFormSecondaryViewer::mousePressEvent(QMouseEvent *event) {
+  if (!m_dvdMenu) return;
   const QPoint at = event->position().toPoint();
   emit DvdMenuCommand(ZELVO_DVD_MENU_ACTIVATE_AT, at.x(), at.y());
 }
 
-void TFormSecondaryViewer::mouseMoveEvent(QMouseEvent *event)
-{
-  if (!m_dvdMenu)
-    return;
+void TFormSecondaryViewer::mouseMoveEvent(QMouseEvent *event) {
+  if (!m_dvdMenu) return;
   const QPoint at = event->position().toPoint();
   emit DvdMenuCommand(ZELVO_DVD_MENU_SELECT_AT, at.x(), at.y());
 }
 
-void TFormSecondaryViewer::resizeEvent(QResizeEvent *event)
-{
+void TFormSecondaryViewer::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   emit SizeChanged();
 }

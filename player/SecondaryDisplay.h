@@ -24,7 +24,7 @@ class QTimer;
 
 class TFormSecondaryViewer : public QWidget {
   Q_OBJECT
-public:
+ public:
   TFormSecondaryViewer();
 
   // Black cover over the picture, shown by the main window's Blank button.
@@ -42,7 +42,7 @@ public:
   // medium is a DVD.
   void SetDvdMenu(bool active);
 
-signals:
+ signals:
   // Esc: the main window's Pause command runs, then the window hides.
   void PauseRequested();
   // The window changed size: the picture's rectangle must follow.
@@ -52,13 +52,13 @@ signals:
   // move the highlight).
   void DvdMenuCommand(int32_t action, int32_t x, int32_t y);
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
-private:
+ private:
   bool m_dvdMenu = false;
   QTimer *m_hintTimer;
 };

@@ -14,7 +14,7 @@ class QSpinBox;
 
 class SelectionEditors : public QStyledItemDelegate {
   Q_OBJECT
-public:
+ public:
   // The editors are the caller's, children of the view's viewport.
   SelectionEditors(QSpinBox *loop, QComboBox *aspect, QObject *parent);
 
@@ -28,12 +28,12 @@ public:
   void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const override;
 
-protected:
+ protected:
   // Keys in the editors are left to them and to the window's key preview:
   // Enter, Esc and Tab do not close them.
   bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+ private:
   QSpinBox *m_loop;
   QComboBox *m_aspect;
   QPersistentModelIndex m_loopCell, m_aspectCell;

@@ -12,7 +12,7 @@
 
 class SelectionListModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   // The columns of the selection list; "X" shows the full name and the
   // file's icon. Loop and AspectRatio are edited in place.
   enum Column { XColumn, FileNameColumn, StartColumn, EndColumn, LengthColumn, LoopColumn, AspectColumn, ColumnCount };
@@ -43,7 +43,7 @@ public:
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
   bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
-private:
+ private:
   // How a file shows: its icon, its "File name" column, and whether it is
   // there now (a missing one is greyed; its entry stays). Reading these
   // asks the file system, a volume's label even reads the mount table:

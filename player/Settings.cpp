@@ -21,31 +21,28 @@
 
 namespace {
 
-QGroupBox *NewGroup(const char *name, const QString &title, QWidget *parent)
-{
+QGroupBox *NewGroup(const char *name, const QString &title, QWidget *parent) {
   auto *group = new QGroupBox(title, parent);
   group->setObjectName(QLatin1String(name));
   return group;
 }
 
-template <typename T> T *Named(T *widget, const char *name)
-{
+template <typename T>
+T *Named(T *widget, const char *name) {
   widget->setObjectName(QLatin1String(name));
   return widget;
 }
 
-void ScaleLayout(QLayout *layout)
-{
+void ScaleLayout(QLayout *layout) {
   layout->setContentsMargins(ScaleDPI(8), ScaleDPI(6), ScaleDPI(8), ScaleDPI(8));
   layout->setSpacing(ScaleDPI(6));
 }
 
-} // namespace
+}  // namespace
 
 TFormSettings::TFormSettings(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-{
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FormSettings"));
   setWindowTitle(QStringLiteral("Settings"));
   QFont font(QStringLiteral("Tahoma"));
@@ -98,8 +95,7 @@ TFormSettings::TFormSettings(QWidget *parent)
 
   auto *settingsLayout = new QVBoxLayout(settings);
   ScaleLayout(settingsLayout);
-  for (QGroupBox *group : {display, control, options, end})
-    settingsLayout->addWidget(group);
+  for (QGroupBox *group : {display, control, options, end}) settingsLayout->addWidget(group);
 
   ButtonOK = Named(new QPushButton(QStringLiteral("OK"), this), "ButtonOK");
   ButtonOK->setDefault(true);
@@ -125,23 +121,19 @@ TFormSettings::TFormSettings(QWidget *parent)
   setFixedSize(sizeHint());
 }
 
-void TFormSettings::LoadAvailableThemes()
-{
+void TFormSettings::LoadAvailableThemes() {
   ComboBoxTheme->clear();
   ComboBoxTheme->addItems(AvailableThemes(ThemeFolder()));
 }
 
-void TFormSettings::PopulateAvailableDisplays()
-{
+void TFormSettings::PopulateAvailableDisplays() {
   ComboBoxDisplay->clear();
   ComboBoxDisplay->addItem(QStringLiteral("Auto detect"));
   const int monitors = int(QGuiApplication::screens().size());
-  for (int i = 1; i <= monitors; ++i)
-    ComboBoxDisplay->addItem(QString::number(i));
+  for (int i = 1; i <= monitors; ++i) ComboBoxDisplay->addItem(QString::number(i));
 }
 
-SettingsDialogValues TFormSettings::ControlValues() const
-{
+SettingsDialogValues TFormSettings::ControlValues() const {
   SettingsDialogValues v;
   v.DisplayUse = ComboBoxDisplay->currentIndex();
   v.Renderer = ComboBoxRenderer->currentIndex();
@@ -158,10 +150,9 @@ namespace {
 // An index outside the list leaves it without a selection.
 void SelectIndex(QComboBox *box, int index) { box->setCurrentIndex(index < box->count() ? index : -1); }
 
-} // namespace
+}  // namespace
 
-void TFormSettings::ApplyValues(const SettingsDialogValues &v)
-{
+void TFormSettings::ApplyValues(const SettingsDialogValues &v) {
   SelectIndex(ComboBoxDisplay, v.DisplayUse);
   SelectIndex(ComboBoxRenderer, v.Renderer);
   SpinEditForwardRewindSeconds->setValue(v.ForwardRewindSeconds);
@@ -176,15 +167,13 @@ void TFormSettings::ApplyValues(const SettingsDialogValues &v)
   RadioButtonLoop->setAutoExclusive(true);
 }
 
-void TFormSettings::LoadSettings()
-{
+void TFormSettings::LoadSettings() {
   QString error;
   m_values = ReadSettingsDialogValues(ReadSettingsFile(&error));
   ApplyValues(m_values);
 }
 
-bool TFormSettings::SaveSettings()
-{
+bool TFormSettings::SaveSettings() {
   const SettingsDialogValues values = ControlValues();
   QString error;
   if (UpdateSettingsFile([&](ProfileFile &file) { WriteSettingsDialogValues(file, values); }, &error)) {
@@ -196,20 +185,16 @@ bool TFormSettings::SaveSettings()
   return false;
 }
 
-void TFormSettings::accept()
-{
-  if (SaveSettings())
-    QDialog::accept();
+void TFormSettings::accept() {
+  if (SaveSettings()) QDialog::accept();
 }
 
-void TFormSettings::reject()
-{
+void TFormSettings::reject() {
   LoadSettings();
   QDialog::reject();
 }
 
-void TFormSettings::showEvent(QShowEvent *event)
-{
+void TFormSettings::showEvent(QShowEvent *event) {
   PopulateAvailableDisplays();
   LoadSettings();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

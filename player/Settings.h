@@ -17,7 +17,7 @@ class QSpinBox;
 
 class TFormSettings : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit TFormSettings(QWidget *parent);
 
   QComboBox *ComboBoxDisplay;
@@ -43,22 +43,22 @@ public:
   // The values in force: those read from the file, or saved by OK.
   const SettingsDialogValues &Values() const { return m_values; }
 
-signals:
+ signals:
   // The values in force changed (OK).
   void ValuesChanged();
   // The operator picked a theme: the main window shows it at once.
   void ThemeSelected(const QString &themeFileName);
 
-public slots:
+ public slots:
   // OK: saves and closes (stays open when the file cannot be written).
   void accept() override;
   // Cancel, Esc or the close box: the controls go back to the stored values.
   void reject() override;
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
+ private:
   SettingsDialogValues ControlValues() const;
   void ApplyValues(const SettingsDialogValues &values);
 

@@ -14,8 +14,8 @@
 class ProfileFile;
 
 // Organisation and application name under which the settings folder lies.
-extern const char SettingsOrganization[]; // "Quarnel"
-extern const char SettingsApplication[];  // "Lumivista"
+extern const char SettingsOrganization[];  // "Quarnel"
+extern const char SettingsApplication[];   // "Lumivista"
 
 // The per-user settings file: <AppLocalDataLocation>/<executable name>.ini,
 // AppLocalDataLocation being ~/.local/share/Quarnel/Lumivista for the
@@ -44,29 +44,28 @@ struct MainWindowSettings {
   int Top = 0;
   int Height = 0;
   int Width = 0;
-  int Renderer = 1;                                  // read only
-  std::array<bool, AspectModeCount> AspectRatio{true}; // "Original" checked
+  int Renderer = 1;                                     // read only
+  std::array<bool, AspectModeCount> AspectRatio{true};  // "Original" checked
   int Volume = 100;
   bool Muted = false;
-  QString Theme = QStringLiteral("Blue");            // read only
-  bool DisableSplashScreen = false;                  // read only
+  QString Theme = QStringLiteral("Blue");  // read only
+  bool DisableSplashScreen = false;        // read only
   bool ShowPlaylistEditor = false;
-  int PlaylistEditorHeight = 0; // pixels at ScreenDPI
-  int CommandsHeight = 0;       // pixels at ScreenDPI
+  int PlaylistEditorHeight = 0;  // pixels at ScreenDPI
+  int CommandsHeight = 0;        // pixels at ScreenDPI
 };
 
 // Reads every key of the main window; a missing or unreadable value keeps
 // the value of `defaults` (the window's design values for position, size
 // and heights). Heights are converted from 96 DPI to screenDPI.
-MainWindowSettings ReadMainWindowSettings(const ProfileFile &file, const MainWindowSettings &defaults,
-                                          int screenDPI);
+MainWindowSettings ReadMainWindowSettings(const ProfileFile &file, const MainWindowSettings &defaults, int screenDPI);
 // Writes the keys the main window owns, in file order; heights converted to
 // 96 DPI.
 void WriteMainWindowSettings(ProfileFile &file, const MainWindowSettings &settings, int screenDPI);
 
 // What the settings dialog reads and writes.
 struct SettingsDialogValues {
-  int DisplayUse = 0; // 0 = "Auto detect", n = monitor n
+  int DisplayUse = 0;  // 0 = "Auto detect", n = monitor n
   int Renderer = 1;
   int ForwardRewindSeconds = 30;
   QString Theme = QStringLiteral("Blue");

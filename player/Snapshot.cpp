@@ -12,31 +12,26 @@ constexpr int InfoHeaderSize = 40;
 constexpr int HeadersSize = FileHeaderSize + InfoHeaderSize;
 
 // A folder chosen as "/media/MYDVD/" names the same disc as "/media/MYDVD".
-QString WithoutTrailingSlashes(QString name)
-{
-  while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
-    name.chop(1);
+QString WithoutTrailingSlashes(QString name) {
+  while (name.size() > 1 && name.endsWith(QLatin1Char('/'))) name.chop(1);
   return name;
 }
 
-template <typename T> void Put(QByteArray &bytes, int offset, T value)
-{
+template <typename T>
+void Put(QByteArray &bytes, int offset, T value) {
   qToLittleEndian(value, bytes.data() + offset);
 }
 
-} // namespace
+}  // namespace
 
-QString FileNameWithoutExt(const QString &name)
-{
+QString FileNameWithoutExt(const QString &name) {
   QString last = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
   const int dot = last.lastIndexOf(QLatin1Char('.'));
-  if (dot >= 0)
-    last.truncate(dot);
+  if (dot >= 0) last.truncate(dot);
   return last;
 }
 
-QString ProposedSnapshotName(const QString &mediumName, const QString &positionText)
-{
+QString ProposedSnapshotName(const QString &mediumName, const QString &positionText) {
   const QString name = WithoutTrailingSlashes(mediumName);
   const QString folder = name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
   QString position = positionText;
@@ -44,10 +39,8 @@ QString ProposedSnapshotName(const QString &mediumName, const QString &positionT
   return folder + FileNameWithoutExt(name) + position + QStringLiteral(".bmp");
 }
 
-QImage ImageFromBitmap(const void *bitmap)
-{
-  if (!bitmap)
-    return {};
+QImage ImageFromBitmap(const void *bitmap) {
+  if (!bitmap) return {};
   // The information header as the BMP format lays it out.
   const auto *block = static_cast<const uchar *>(bitmap);
   const auto size = qFromLittleEndian<uint32_t>(block);
@@ -63,8 +56,7 @@ QImage ImageFromBitmap(const void *bitmap)
   const uchar *pixels = block + InfoHeaderSize;
   const qsizetype stride = qsizetype(width) * 4;
   QImage image(width, height, QImage::Format_ARGB32);
-  if (image.isNull())
-    return {};
+  if (image.isNull()) return {};
   for (int row = 0; row < height; ++row) {
     const int source = topDown ? row : height - 1 - row;
     std::memcpy(image.scanLine(row), pixels + stride * source, size_t(stride));
@@ -72,8 +64,7 @@ QImage ImageFromBitmap(const void *bitmap)
   return image;
 }
 
-QByteArray BmpFileBytes(const QImage &image)
-{
+QByteArray BmpFileBytes(const QImage &image) {
   // B G R A bytes per pixel on a little-endian machine, as the file holds them.
   const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
   const uint32_t width = uint32_t(pixels.width());
@@ -95,17 +86,14 @@ QByteArray BmpFileBytes(const QImage &image)
   return bytes;
 }
 
-bool WriteBmpFile(const QString &fileName, const QImage &image, QString *error)
-{
+bool WriteBmpFile(const QString &fileName, const QImage &image, QString *error) {
   // Written aside and renamed over the target: a failed write leaves no
   // half file behind and an existing file as it was.
   QSaveFile file(fileName);
   if (file.open(QIODevice::WriteOnly)) {
     file.write(BmpFileBytes(image));
-    if (file.commit())
-      return true;
+    if (file.commit()) return true;
   }
-  if (error)
-    *error = file.errorString();
+  if (error) *error = file.errorString();
   return false;
 }

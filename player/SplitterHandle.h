@@ -8,7 +8,7 @@
 
 class SplitterHandle : public QWidget {
   Q_OBJECT
-public:
+ public:
   // `above` and `below` are the neighbours; neither is dragged smaller
   // than minSize pixels.
   SplitterHandle(QWidget *above, QWidget *below, int minSize, QWidget *parent);
@@ -17,11 +17,11 @@ public:
   // Gives the widget below this height, but not less than minSize.
   void SetControlledHeight(int height);
 
-protected:
+ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
 
-private:
+ private:
   QWidget *m_above;
   QWidget *m_below;
   int m_minSize;

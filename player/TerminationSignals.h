@@ -11,12 +11,12 @@ class QSocketNotifier;
 
 class TerminationSignals : public QObject {
   Q_OBJECT
-public:
+ public:
   // `onRequest` runs on the main thread, in the event loop, once per signal.
   TerminationSignals(std::function<void()> onRequest, QObject *parent = nullptr);
   ~TerminationSignals() override;
 
-private:
+ private:
   std::function<void()> m_onRequest;
   QSocketNotifier *m_notifier;
 };

@@ -6,8 +6,6 @@
 extern const IconResource GeneratedResources[];
 extern const size_t GeneratedResourceCount;
 
-extern "C" __attribute__((visibility("default"))) const unsigned char *LumivistaIcon(const char *name,
-                                                                                   size_t *size)
-{
+extern "C" __attribute__((visibility("default"))) const unsigned char *LumivistaIcon(const char *name, size_t *size) {
   return FindIconResource(GeneratedResources, GeneratedResourceCount, name, size);
 }

@@ -6,25 +6,21 @@
 
 TrackBar::TrackBar(QWidget *parent) : QSlider(Qt::Horizontal, parent) {}
 
-void TrackBar::SetSelStart(int value)
-{
+void TrackBar::SetSelStart(int value) {
   m_selStart = value;
   update();
 }
 
-void TrackBar::SetSelEnd(int value)
-{
+void TrackBar::SetSelEnd(int value) {
   m_selEnd = value;
   update();
 }
 
-void TrackBar::paintEvent(QPaintEvent *event)
-{
+void TrackBar::paintEvent(QPaintEvent *event) {
   QSlider::paintEvent(event);
   const int low = std::clamp(std::min(m_selStart, m_selEnd), minimum(), maximum());
   const int high = std::clamp(std::max(m_selStart, m_selEnd), minimum(), maximum());
-  if (low == high)
-    return;
+  if (low == high) return;
   QStyleOptionSlider option;
   initStyleOption(&option);
   const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
@@ -40,6 +36,5 @@ void TrackBar::paintEvent(QPaintEvent *event)
   painter.fillRect(QRect(QPoint(xOf(low), middle - 2), QPoint(xOf(high), middle + 1)), colour);
   // Ticks mark both ends of the range, as on classic track bars.
   painter.setPen(palette().color(QPalette::WindowText));
-  for (int x : {xOf(low), xOf(high)})
-    painter.drawLine(x, groove.top() - 4, x, groove.top() - 1);
+  for (int x : {xOf(low), xOf(high)}) painter.drawLine(x, groove.top() - 4, x, groove.top() - 1);
 }

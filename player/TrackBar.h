@@ -7,7 +7,7 @@
 
 class TrackBar : public QSlider {
   Q_OBJECT
-public:
+ public:
   explicit TrackBar(QWidget *parent);
 
   // The selected range, between the smaller and the larger of the two.
@@ -18,10 +18,10 @@ public:
   // Non-zero while the program moves the bar.
   int Tag = 0;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent *event) override;
 
-private:
+ private:
   int m_selStart = 0;
   int m_selEnd = 0;
 };

@@ -14,8 +14,7 @@
 #include <QScreen>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
   // The player scales its windows for the screen's DPI itself.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   QApplication application(argc, argv);

@@ -29,8 +29,8 @@ namespace {
 
 enum Side : uint8_t { kNoSide, kLeft, kRight };
 constexpr int kMaxChannels = 64;
-constexpr guint64 kStereoMask = (1ull << GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT) |
-                                (1ull << GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT);
+constexpr guint64 kStereoMask =
+    (1ull << GST_AUDIO_CHANNEL_POSITION_FRONT_LEFT) | (1ull << GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT);
 
 // Scales interleaved samples in place; a gain of 1 leaves its channel alone.
 using ScaleFn = void (*)(void *samples, size_t count, int channels, const float *gains);
@@ -110,8 +110,7 @@ GstCaps *WithChannels(GstCaps *caps, int from, int to) {
   return result;
 }
 
-GstCaps *TransformCaps(GstBaseTransform *transform, GstPadDirection direction, GstCaps *caps,
-                       GstCaps *filter) {
+GstCaps *TransformCaps(GstBaseTransform *transform, GstPadDirection direction, GstCaps *caps, GstCaps *filter) {
   auto *self = reinterpret_cast<BalanceStage *>(transform);
   GstCaps *result;
   if (Panorama(self) == 0.0f) {
@@ -155,7 +154,8 @@ Side SideOf(GstAudioChannelPosition position) {
     case GST_AUDIO_CHANNEL_POSITION_WIDE_LEFT:
     case GST_AUDIO_CHANNEL_POSITION_SURROUND_LEFT:
     case GST_AUDIO_CHANNEL_POSITION_TOP_SIDE_LEFT:
-    case GST_AUDIO_CHANNEL_POSITION_BOTTOM_FRONT_LEFT: return kLeft;
+    case GST_AUDIO_CHANNEL_POSITION_BOTTOM_FRONT_LEFT:
+      return kLeft;
     case GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT:
     case GST_AUDIO_CHANNEL_POSITION_REAR_RIGHT:
     case GST_AUDIO_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER:
@@ -165,8 +165,10 @@ Side SideOf(GstAudioChannelPosition position) {
     case GST_AUDIO_CHANNEL_POSITION_WIDE_RIGHT:
     case GST_AUDIO_CHANNEL_POSITION_SURROUND_RIGHT:
     case GST_AUDIO_CHANNEL_POSITION_TOP_SIDE_RIGHT:
-    case GST_AUDIO_CHANNEL_POSITION_BOTTOM_FRONT_RIGHT: return kRight;
-    default: return kNoSide;
+    case GST_AUDIO_CHANNEL_POSITION_BOTTOM_FRONT_RIGHT:
+      return kRight;
+    default:
+      return kNoSide;
   }
 }
 
@@ -202,11 +204,20 @@ gboolean SetCaps(GstBaseTransform *transform, GstCaps *incaps, GstCaps *outcaps)
       GST_AUDIO_INFO_FORMAT(&in) != GST_AUDIO_INFO_FORMAT(&out))
     return FALSE;
   switch (GST_AUDIO_INFO_FORMAT(&out)) {
-    case GST_AUDIO_FORMAT_S16: Choose<int16_t>(self); break;
-    case GST_AUDIO_FORMAT_S32: Choose<int32_t>(self); break;
-    case GST_AUDIO_FORMAT_F32: Choose<float>(self); break;
-    case GST_AUDIO_FORMAT_F64: Choose<double>(self); break;
-    default: return FALSE;
+    case GST_AUDIO_FORMAT_S16:
+      Choose<int16_t>(self);
+      break;
+    case GST_AUDIO_FORMAT_S32:
+      Choose<int32_t>(self);
+      break;
+    case GST_AUDIO_FORMAT_F32:
+      Choose<float>(self);
+      break;
+    case GST_AUDIO_FORMAT_F64:
+      Choose<double>(self);
+      break;
+    default:
+      return FALSE;
   }
   const int channels = GST_AUDIO_INFO_CHANNELS(&out);
   if (channels < 1 || channels > kMaxChannels) return FALSE;
@@ -230,8 +241,7 @@ gboolean SetCaps(GstBaseTransform *transform, GstCaps *incaps, GstCaps *outcaps)
 
 // The gain of each output channel at `panorama`.
 void Gains(const BalanceStage *self, float panorama, float *gains) {
-  const float side_gain[] = {1.0f, panorama > 0 ? 1.0f - panorama : 1.0f,
-                             panorama < 0 ? 1.0f + panorama : 1.0f};
+  const float side_gain[] = {1.0f, panorama > 0 ? 1.0f - panorama : 1.0f, panorama < 0 ? 1.0f + panorama : 1.0f};
   for (int c = 0; c < self->channels; ++c) gains[c] = side_gain[self->sides[c]];
 }
 
@@ -274,16 +284,12 @@ void zelvo_balance_class_init(BalanceStageClass *klass) {
   object_class->get_property = GetProperty;
   g_object_class_install_property(
       object_class, kPropPanorama,
-      g_param_spec_float("panorama", "Panorama",
-                         "Balance: below 0 lowers the right side, above 0 the left side", -1.0f,
-                         1.0f, 0.0f,
-                         GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS |
-                                     GST_PARAM_CONTROLLABLE)));
+      g_param_spec_float("panorama", "Panorama", "Balance: below 0 lowers the right side, above 0 the left side", -1.0f,
+                         1.0f, 0.0f, GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_CONTROLLABLE)));
 
   GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(element_class, "Balance", "Filter/Effect/Audio",
-                                        "Lowers one side of a stream of any channel layout",
-                                        "Lumivista developers");
+                                        "Lowers one side of a stream of any channel layout", "Lumivista developers");
   const platform::CapsRef caps = platform::CapsRef::Adopt(
       gst_caps_from_string(GST_AUDIO_CAPS_MAKE(BALANCE_SAMPLE_FORMATS) ", layout = (string) interleaved"));
   gst_element_class_add_pad_template(element_class,
@@ -299,9 +305,7 @@ void zelvo_balance_class_init(BalanceStageClass *klass) {
   transform_class->transform = Transform;
 }
 
-void zelvo_balance_init(BalanceStage *self) {
-  gst_base_transform_set_in_place(GST_BASE_TRANSFORM(self), TRUE);
-}
+void zelvo_balance_init(BalanceStage *self) { gst_base_transform_set_in_place(GST_BASE_TRANSFORM(self), TRUE); }
 
 }  // namespace
 

@@ -42,8 +42,7 @@ std::optional<DecodeInputType> FromWaveCodec(const GstStructure *s) {
   type.format.resize(gst_buffer_get_size(record));
   gst_buffer_extract(record, 0, type.format.data(), type.format.size());
   gst_buffer_unref(record);
-  if (type.format.size() < kWaveFormatBytes ||
-      type.format.size() < kWaveFormatBytes + type.wave()->cbSize)
+  if (type.format.size() < kWaveFormatBytes || type.format.size() < kWaveFormatBytes + type.wave()->cbSize)
     return std::nullopt;
   return type;
 }
@@ -73,10 +72,14 @@ uint16_t WmaTag(const GstStructure *s) {
   int version = 2;
   gst_structure_get_int(s, "wmaversion", &version);
   switch (version) {
-    case 1: return 0x0160;
-    case 3: return 0x0162;
-    case 4: return 0x0163;
-    default: return 0x0161;
+    case 1:
+      return 0x0160;
+    case 3:
+      return 0x0162;
+    case 4:
+      return 0x0163;
+    default:
+      return 0x0161;
   }
 }
 
@@ -96,20 +99,13 @@ uint16_t Fixed(const GstStructure *) {
 constexpr ZelvoGuid kDolbyDigitalPlus = {0xA7FB87AF, 0x2D02, 0x42FB, {0xA4, 0xD4, 0x05, 0xCD, 0x93, 0x84, 0x3B, 0xDD}};
 
 const KnownFormat kKnownFormats[] = {
-    {"audio/mpeg", MpegAudioTag, {}},
-    {"audio/x-ac3", Fixed<0x2000>, {}},
-    {"audio/ac3", Fixed<0x2000>, {}},
-    {"audio/x-eac3", nullptr, kDolbyDigitalPlus},
-    {"audio/x-dts", Fixed<0x2001>, {}},
-    {"audio/x-flac", Fixed<0xF1AC>, {}},
-    {"audio/x-vorbis", Fixed<0x674F>, {}},
-    {"audio/x-opus", Fixed<0x704F>, {}},
-    {"audio/x-alaw", Fixed<0x0006>, {}},
-    {"audio/x-mulaw", Fixed<0x0007>, {}},
-    {"audio/x-wma", WmaTag, {}},
-    {"audio/x-adpcm", AdpcmTag, {}},
-    {"audio/x-gsm", Fixed<0x0031>, {}},
-    {"audio/x-ms-gsm", Fixed<0x0031>, {}},
+    {"audio/mpeg", MpegAudioTag, {}},      {"audio/x-ac3", Fixed<0x2000>, {}},
+    {"audio/ac3", Fixed<0x2000>, {}},      {"audio/x-eac3", nullptr, kDolbyDigitalPlus},
+    {"audio/x-dts", Fixed<0x2001>, {}},    {"audio/x-flac", Fixed<0xF1AC>, {}},
+    {"audio/x-vorbis", Fixed<0x674F>, {}}, {"audio/x-opus", Fixed<0x704F>, {}},
+    {"audio/x-alaw", Fixed<0x0006>, {}},   {"audio/x-mulaw", Fixed<0x0007>, {}},
+    {"audio/x-wma", WmaTag, {}},           {"audio/x-adpcm", AdpcmTag, {}},
+    {"audio/x-gsm", Fixed<0x0031>, {}},    {"audio/x-ms-gsm", Fixed<0x0031>, {}},
 };
 
 // A record for a format the platform names: the tag, what the caps tell of
@@ -172,8 +168,8 @@ std::optional<DecodeInputType> DecodeInputFromCaps(const GstCaps *caps) {
   const GstStructure *s = gst_caps_get_structure(caps, 0);
   int tag = 0;
   if (gst_structure_has_name(s, kWaveCodecCaps)) return FromWaveCodec(s);
-  if (gst_structure_has_name(s, "audio/x-avi-unknown") && gst_structure_get_int(s, "codec_id", &tag) &&
-      tag > 0 && tag <= 0xFFFF)
+  if (gst_structure_has_name(s, "audio/x-avi-unknown") && gst_structure_get_int(s, "codec_id", &tag) && tag > 0 &&
+      tag <= 0xFFFF)
     return FromTag(s, tag);
   const char *codec = gst_structure_get_string(s, "codec-id");
   if (gst_structure_has_name(s, "audio/x-unknown") && codec && std::strcmp(codec, "A_MS/ACM") == 0 &&
@@ -192,33 +188,48 @@ bool IsExcludedSubtype(const ZelvoGuid &subtype) {
 
 uint32_t SpeakerMask(int channels) {
   switch (channels) {
-    case 1: return 0x4;
-    case 2: return 0x3;
-    case 3: return 0x7;
-    case 4: return 0x107;
-    case 5: return 0x37;
-    case 6: return 0x3F;
-    default: return 0;
+    case 1:
+      return 0x4;
+    case 2:
+      return 0x3;
+    case 3:
+      return 0x7;
+    case 4:
+      return 0x107;
+    case 5:
+      return 0x37;
+    case 6:
+      return 0x3F;
+    default:
+      return 0;
   }
 }
 
 GstCaps *DecodedPcmCaps(int channels, int rate, int bits) {
   GstAudioFormat format;
   switch (bits) {
-    case 8: format = GST_AUDIO_FORMAT_U8; break;
-    case 16: format = GST_AUDIO_FORMAT_S16LE; break;
-    case 24: format = GST_AUDIO_FORMAT_S24LE; break;
-    case 32: format = GST_AUDIO_FORMAT_S32LE; break;
-    default: return nullptr;
+    case 8:
+      format = GST_AUDIO_FORMAT_U8;
+      break;
+    case 16:
+      format = GST_AUDIO_FORMAT_S16LE;
+      break;
+    case 24:
+      format = GST_AUDIO_FORMAT_S24LE;
+      break;
+    case 32:
+      format = GST_AUDIO_FORMAT_S32LE;
+      break;
+    default:
+      return nullptr;
   }
   if (channels <= 0 || channels > 64 || rate <= 0) return nullptr;
   // The speaker masks use the bits both the wave format and the platform
   // give the same meaning (front left, right, centre, LFE, rear left,
   // rear right, rear centre).
-  return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, gst_audio_format_to_string(format),
-                             "layout", G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, rate,
-                             "channels", G_TYPE_INT, channels, "channel-mask", GST_TYPE_BITMASK,
-                             guint64(SpeakerMask(channels)), nullptr);
+  return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, gst_audio_format_to_string(format), "layout",
+                             G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, rate, "channels", G_TYPE_INT, channels,
+                             "channel-mask", GST_TYPE_BITMASK, guint64(SpeakerMask(channels)), nullptr);
 }
 
 }  // namespace zelvo

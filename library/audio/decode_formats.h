@@ -42,9 +42,7 @@ inline constexpr char kWaveCodecCaps[] = "audio/x-zelvo-wave";
 struct DecodeInputType {
   ZelvoGuid subtype{};
   std::vector<uint8_t> format;  // a ZelvoWaveFormatEx and its extra bytes
-  const ZelvoWaveFormatEx *wave() const {
-    return reinterpret_cast<const ZelvoWaveFormatEx *>(format.data());
-  }
+  const ZelvoWaveFormatEx *wave() const { return reinterpret_cast<const ZelvoWaveFormatEx *>(format.data()); }
 };
 
 // The subtype of a format tag: {0000TTTT-0000-0010-8000-00AA00389B71}.

@@ -194,9 +194,7 @@ DecodeSink *AsDecodeSink(GstElement *element) {
 
 }  // namespace
 
-void RegisterDecodeSink() {
-  gst_element_register(nullptr, kDecodeSinkFactory, GST_RANK_NONE, decode_sink_get_type());
-}
+void RegisterDecodeSink() { gst_element_register(nullptr, kDecodeSinkFactory, GST_RANK_NONE, decode_sink_get_type()); }
 
 uint32_t DecodeSinkPull(GstElement *sink, void *buffer, uint32_t length) {
   DecodeSink *self = AsDecodeSink(sink);

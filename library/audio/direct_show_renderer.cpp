@@ -14,9 +14,7 @@ namespace {
 
 // Volume in hundredths of a decibel (0 full, -10000 silence) for a volume
 // of 1..100: ln(v * 100) * 1085.73 - 10000.
-int32_t VolumeToCentibels(int32_t volume) {
-  return int32_t(std::log(double(volume) * 100.0) * 1085.73 - 10000.0);
-}
+int32_t VolumeToCentibels(int32_t volume) { return int32_t(std::log(double(volume) * 100.0) * 1085.73 - 10000.0); }
 
 double CentibelsToGain(int32_t centibels) { return std::pow(10.0, centibels / 2000.0); }
 

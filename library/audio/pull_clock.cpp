@@ -8,9 +8,7 @@
 
 namespace zelvo {
 
-GstClockTime PullPacing::TimeLocked() const {
-  return gst_util_uint64_scale(consumed_, GST_SECOND, bytes_per_second_);
-}
+GstClockTime PullPacing::TimeLocked() const { return gst_util_uint64_scale(consumed_, GST_SECOND, bytes_per_second_); }
 
 GstClockTime PullPacing::Time() {
   std::lock_guard<std::mutex> hold(lock_);

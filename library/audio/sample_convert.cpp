@@ -78,9 +78,12 @@ void FloatToS32(const float *in, uint8_t *out, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const float a = in[i] * 2147483648.0f;
     int32_t v;
-    if (a <= -2147483648.0f) v = INT32_MIN;
-    else if (a >= 2147483648.0f) v = INT32_MAX;
-    else v = Truncate(float(Truncate(a)) + 0.5f);
+    if (a <= -2147483648.0f)
+      v = INT32_MIN;
+    else if (a >= 2147483648.0f)
+      v = INT32_MAX;
+    else
+      v = Truncate(float(Truncate(a)) + 0.5f);
     std::memcpy(out + 4 * i, &v, 4);
   }
 }
@@ -90,22 +93,40 @@ void FloatToS32(const float *in, uint8_t *out, size_t n) {
 bool IntToFloat(const void *input, float *output, size_t samples, int bytes_per_sample) {
   const auto *in = static_cast<const uint8_t *>(input);
   switch (bytes_per_sample) {
-    case 1: U8ToFloat(in, output, samples); return true;
-    case 2: S16ToFloat(in, output, samples); return true;
-    case 3: S24ToFloat(in, output, samples); return true;
-    case 4: S32ToFloat(in, output, samples); return true;
-    default: return false;
+    case 1:
+      U8ToFloat(in, output, samples);
+      return true;
+    case 2:
+      S16ToFloat(in, output, samples);
+      return true;
+    case 3:
+      S24ToFloat(in, output, samples);
+      return true;
+    case 4:
+      S32ToFloat(in, output, samples);
+      return true;
+    default:
+      return false;
   }
 }
 
 bool FloatToInt(const float *input, void *output, size_t samples, int bytes_per_sample) {
   auto *out = static_cast<uint8_t *>(output);
   switch (bytes_per_sample) {
-    case 1: FloatToU8(input, out, samples); return true;
-    case 2: FloatToS16(input, out, samples); return true;
-    case 3: FloatToS24(input, out, samples); return true;
-    case 4: FloatToS32(input, out, samples); return true;
-    default: return false;
+    case 1:
+      FloatToU8(input, out, samples);
+      return true;
+    case 2:
+      FloatToS16(input, out, samples);
+      return true;
+    case 3:
+      FloatToS24(input, out, samples);
+      return true;
+    case 4:
+      FloatToS32(input, out, samples);
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -7,8 +7,7 @@
 
 namespace zelvo {
 
-void SampleHistory::OnSamples(const AudioFormat &format, const uint8_t *data, size_t length,
-                              GstClockTime stream_time) {
+void SampleHistory::OnSamples(const AudioFormat &format, const uint8_t *data, size_t length, GstClockTime stream_time) {
   if (!format.Known() || !data) return;
   std::lock_guard<std::mutex> hold(lock_);
   if (!(format == format_) || ring_.empty()) {
@@ -107,8 +106,7 @@ void DeleteHeld(gpointer held) { delete static_cast<std::shared_ptr<SampleHistor
 void AttachSampleHistory(GstElement *effects) {
   if (!effects) return;
   auto history = std::make_shared<SampleHistory>();
-  g_object_set_qdata_full(G_OBJECT(effects), HistoryQuark(), new std::shared_ptr<SampleHistory>(history),
-                          DeleteHeld);
+  g_object_set_qdata_full(G_OBJECT(effects), HistoryQuark(), new std::shared_ptr<SampleHistory>(history), DeleteHeld);
   TimeMachineSetObserver(effects, std::move(history));
 }
 

@@ -21,8 +21,7 @@ class SampleHistory : public SampleObserver {
   // Writes a processed buffer whose first sample is at stream time
   // `stream_time` (a buffer without time stamp follows the one before).
   // A new format starts an empty ring of two seconds of it.
-  void OnSamples(const AudioFormat &format, const uint8_t *data, size_t length,
-                 GstClockTime stream_time) override;
+  void OnSamples(const AudioFormat &format, const uint8_t *data, size_t length, GstClockTime stream_time) override;
 
   // The format of what the ring holds; not Known() before the first buffer.
   AudioFormat Format();
@@ -50,11 +49,11 @@ class SampleHistory : public SampleObserver {
 
   std::mutex lock_;
   AudioFormat format_;
-  std::vector<uint8_t> ring_;  // zero until written
-  size_t write_ = 0;           // byte offset of the next write
-  GstClockTime last_start_ = 0;  // stream time of the last buffer's first sample
+  std::vector<uint8_t> ring_;                    // zero until written
+  size_t write_ = 0;                             // byte offset of the next write
+  GstClockTime last_start_ = 0;                  // stream time of the last buffer's first sample
   GstClockTime last_end_ = GST_CLOCK_TIME_NONE;  // and of the sample after it
-  gint64 last_write_us_ = 0;  // monotonic time of the last write
+  gint64 last_write_us_ = 0;                     // monotonic time of the last write
 };
 
 // Puts a new history on effects element `effects` as its sample observer.

@@ -38,8 +38,7 @@ EffectChain *TimeMachineExistingChain(GstElement *effects);
 class SampleObserver {
  public:
   virtual ~SampleObserver() = default;
-  virtual void OnSamples(const AudioFormat &format, const uint8_t *data, size_t length,
-                         GstClockTime stream_time) = 0;
+  virtual void OnSamples(const AudioFormat &format, const uint8_t *data, size_t length, GstClockTime stream_time) = 0;
 };
 
 // Puts `observer` in place of the element's current one (null removes it).

@@ -35,9 +35,9 @@ struct DecoderState {
   ZelvoDecodeContext context{};
   // Modules whose code the context may point into; kept loaded with it.
   std::vector<std::shared_ptr<PluginModule>> modules;
-  platform::CapsRef accepted;  // the input caps the plug-in took
+  platform::CapsRef accepted;            // the input caps the plug-in took
   int channels = 0, rate = 0, bits = 0;  // of the output
-  int64_t running_time = 0;  // 100-ns units; stamps input that has none
+  int64_t running_time = 0;              // 100-ns units; stamps input that has none
 };
 
 struct AudioDecElement {
@@ -109,8 +109,7 @@ gboolean audio_dec_accept_caps(GstBaseTransform *trans, GstPadDirection directio
   return GST_BASE_TRANSFORM_CLASS(audio_dec_parent_class)->accept_caps(trans, direction, caps);
 }
 
-GstCaps *audio_dec_transform_caps(GstBaseTransform *trans, GstPadDirection direction, GstCaps *,
-                                  GstCaps *filter) {
+GstCaps *audio_dec_transform_caps(GstBaseTransform *trans, GstPadDirection direction, GstCaps *, GstCaps *filter) {
   DecoderState &state = State(trans);
   GstCaps *result;
   {
@@ -170,9 +169,9 @@ GstFlowReturn audio_dec_transform(GstBaseTransform *trans, GstBuffer *input, Gst
   gst_buffer_unmap(output, &out);
   gst_buffer_unmap(input, &in);
   if (decoded < 0 || uint32_t(decoded) > ZELVO_DECODE_OUTPUT_BYTES) {
-    GST_ELEMENT_ERROR(trans, STREAM, DECODE, (nullptr),
-                      ("the decoder plug-in reported %d bytes for an output buffer of %u", decoded,
-                       ZELVO_DECODE_OUTPUT_BYTES));
+    GST_ELEMENT_ERROR(
+        trans, STREAM, DECODE, (nullptr),
+        ("the decoder plug-in reported %d bytes for an output buffer of %u", decoded, ZELVO_DECODE_OUTPUT_BYTES));
     return GST_FLOW_ERROR;
   }
   if (decoded == 0) return GST_BASE_TRANSFORM_FLOW_DROPPED;

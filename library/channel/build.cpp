@@ -22,8 +22,7 @@ bool Channel::BuildFile(const std::string &name) {
   return RenderAccepted(rendered);
 }
 
-bool Channel::BuildOwnRenderer(const std::string &name, const OwnRendererCallbacks *callbacks,
-                               uintptr_t user) {
+bool Channel::BuildOwnRenderer(const std::string &name, const OwnRendererCallbacks *callbacks, uintptr_t user) {
   Library().renderer_kind = ZELVO_RENDERER_CALLBACK;
   if (Failed(SetupGraph())) return false;
   if (auto *own = dynamic_cast<COwnVideo *>(video_renderer.get())) own->SetCallbacks(callbacks, user);
@@ -49,8 +48,7 @@ bool Channel::BuildFilter(const std::string &name, const std::string &class_id) 
   while (tried.size() < kMaxOutputs) {
     GstPad *next = nullptr;
     for (platform::PadRef &pin : platform::EnumPins(filter.get())) {
-      if (platform::DirectionOf(pin.get()) == platform::PinDirection::Output &&
-          !platform::IsConnected(pin.get()) &&
+      if (platform::DirectionOf(pin.get()) == platform::PinDirection::Output && !platform::IsConnected(pin.get()) &&
           std::find(tried.begin(), tried.end(), pin.get()) == tried.end()) {
         next = pin.get();
         break;

@@ -20,8 +20,7 @@ bool Channel::BuildDvd(const std::optional<std::string> &path) {
   // Each output (audio, video) is rendered; one that fails stays free.
   int rendered = 0;
   for (platform::PadRef &pin : platform::EnumPins(dvd->filter()))
-    if (platform::DirectionOf(pin.get()) == platform::PinDirection::Output &&
-        Succeeded(graph->Render(pin.get())))
+    if (platform::DirectionOf(pin.get()) == platform::PinDirection::Output && Succeeded(graph->Render(pin.get())))
       ++rendered;
   dvd->Start();
   FinishGraph(5);

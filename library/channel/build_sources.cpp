@@ -29,8 +29,8 @@ bool BuildCustomSource(Channel &channel, const ZelvoCustomStream *record) {
   if (Failed(channel.graph->AddSource(source, kCustomSourceName))) return false;
   int rendered = 0;
   for (platform::PadRef &pin : platform::EnumPins(source.get()))
-    if (platform::DirectionOf(pin.get()) == platform::PinDirection::Output &&
-        !platform::IsConnected(pin.get()) && Succeeded(channel.graph->Render(pin.get())))
+    if (platform::DirectionOf(pin.get()) == platform::PinDirection::Output && !platform::IsConnected(pin.get()) &&
+        Succeeded(channel.graph->Render(pin.get())))
       ++rendered;
   // The audio output is completed as on every other channel, so that
   // volume and balance reach the audio this channel plays.

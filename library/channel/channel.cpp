@@ -31,8 +31,7 @@ namespace {
 std::atomic<uint64_t> next_serial{1};
 }  // namespace
 
-Channel::Channel(ZelvoWindow owner, uint32_t flags_)
-    : flags(flags_), owner_window(owner), serial(next_serial++) {}
+Channel::Channel(ZelvoWindow owner, uint32_t flags_) : flags(flags_), owner_window(owner), serial(next_serial++) {}
 
 Channel::~Channel() { Teardown(); }
 
@@ -61,8 +60,7 @@ Status Channel::SetupGraph() {
     audio_output = std::make_unique<CDirectShowRenderer>();
   // A decode channel without its renderer would play aloud what the caller
   // expects to pull: it is not built.
-  if (!audio_output->Attach(graph.get(), Library().audio_device) && (flags & ZELVO_DECODE))
-    return E_FAIL;
+  if (!audio_output->Attach(graph.get(), Library().audio_device) && (flags & ZELVO_DECODE)) return E_FAIL;
 
   if (!(flags & ZELVO_NO_AUDIO_EFFECTS)) {
     audio_effects = platform::Graph::Make(kTimeMachineFactory);
@@ -77,8 +75,7 @@ bool Channel::ChooseVideoRenderer() {
     const uint32_t kind = Library().renderer_kind;
     video_renderer = MakeVideoRenderer(kind);
     if (!video_renderer) return false;
-    if (Succeeded(video_renderer->Create(graph.get(), owner_window, nullptr, RendererFilterName(kind))))
-      return true;
+    if (Succeeded(video_renderer->Create(graph.get(), owner_window, nullptr, RendererFilterName(kind)))) return true;
     video_renderer.reset();
     if (kind < ZELVO_RENDERER_VMR9_WINDOWED) return false;
     // This renderer cannot work on this system: every later channel uses
@@ -121,8 +118,7 @@ void Channel::FinishGraph(int last_step) {
 
 void Channel::Teardown() {
   if (state == ZELVO_STATE_NONE) return;
-  if (graph && (state == ZELVO_STATE_PLAYING || state == ZELVO_STATE_PAUSED) &&
-      Succeeded(graph->Stop()))
+  if (graph && (state == ZELVO_STATE_PLAYING || state == ZELVO_STATE_PAUSED) && Succeeded(graph->Stop()))
     state = ZELVO_STATE_STOPPED;
   // Every filter stops before the wrappers around them go; the filters
   // themselves go with the graph.

@@ -42,7 +42,7 @@ class Channel {
   bool BuildFile(const std::string &name);
   bool BuildOwnRenderer(const std::string &name, const OwnRendererCallbacks *callbacks, uintptr_t user);
   bool BuildFilter(const std::string &name, const std::string &class_id);
-  bool BuildDvd(const std::optional<std::string> &path);  // no path: the default drive
+  bool BuildDvd(const std::optional<std::string> &path);            // no path: the default drive
   bool BuildCapture(uint32_t audio_device, uint32_t video_device);  // devices/build_capture.cpp
 
   // --- playback (the same transitions as the play/pause/stop exports) ---
@@ -82,7 +82,7 @@ class Channel {
   Channel *next = nullptr;
   ChannelHandle handle = 0;
   std::unique_ptr<DvdNavigator> dvd;  // DVD channels only
-  uint32_t dvd_time = 0;  // hours, minutes, seconds, frames bytes of the last DVD time
+  uint32_t dvd_time = 0;              // hours, minutes, seconds, frames bytes of the last DVD time
   std::unique_ptr<platform::Graph> graph;
   uint32_t flags = 0;
   uint32_t next_window_id = 132156;
@@ -90,15 +90,15 @@ class Channel {
   bool live = false;  // fed by capture devices: no length, no seeking
   ZelvoWindow owner_window = 0;
   bool notifications = false;  // the graph's events reach HandleGraphEvents
-  bool error_ended = false;  // a playback error ended the medium; cleared by Run and seeks
+  bool error_ended = false;    // a playback error ended the medium; cleared by Run and seeks
   std::unique_ptr<CVideoRenderer> video_renderer;
-  std::mutex window_lock;  // guards extra_windows
+  std::mutex window_lock;                   // guards extra_windows
   CVideoRenderer *extra_windows = nullptr;  // owned list, linked through next
   std::unique_ptr<CAudioRenderer> audio_output;
   platform::ElementRef audio_effects;
   platform::ElementRef video_processor;
   platform::ElementRef audio_decoder;  // kept until Teardown even when unconnected
-  std::string stream_name;  // the name the last stream query handed out
+  std::string stream_name;             // the name the last stream query handed out
   ZelvoSyncProc sync_proc = nullptr;
   uintptr_t sync_user = 0;
 

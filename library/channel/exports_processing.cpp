@@ -25,10 +25,9 @@ uint32_t Zelvo_VCamStreamChannel(ChannelHandle handle, int32_t value) {
   if (!component) return 0;
   auto c = zelvo::FindChannel(handle);
   if (!c || !c->video_renderer) return 0;
-  const bool sent =
-      zelvo::platform::SendVCamMessage(component, ZELVO_VCAM_MSG_WINDOW, ZELVO_VCAM_FLAGS,
-                                       int64_t(c->video_renderer->window)) &&
-      zelvo::platform::SendVCamMessage(component, ZELVO_VCAM_MSG_VALUE, ZELVO_VCAM_FLAGS, value);
+  const bool sent = zelvo::platform::SendVCamMessage(component, ZELVO_VCAM_MSG_WINDOW, ZELVO_VCAM_FLAGS,
+                                                     int64_t(c->video_renderer->window)) &&
+                    zelvo::platform::SendVCamMessage(component, ZELVO_VCAM_MSG_VALUE, ZELVO_VCAM_FLAGS, value);
   return zelvo::ExportResult(sent);
 }
 

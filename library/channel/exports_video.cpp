@@ -59,8 +59,8 @@ int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWi
   return status;
 }
 
-int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int32_t left,
-                                  int32_t top, int32_t right, int32_t bottom) {
+int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int32_t left, int32_t top, int32_t right,
+                                  int32_t bottom) {
   auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = Renderer(c, window_id);
@@ -87,8 +87,8 @@ int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id, uintptr_t
   return zelvo::Succeeded(renderer->Repaint(c->owner_window, device_context)) ? 1 : 0;
 }
 
-int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t left, int32_t top,
-                               int32_t right, int32_t bottom) {
+int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom) {
   auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   if (!c->video_renderer || !c->video_renderer->IsReady()) {
@@ -116,8 +116,7 @@ int32_t Zelvo_ChannelOverlayBMP(ChannelHandle handle, const OverlayBitmap *overl
   if (!renderer) return 0;
   StoreError(ZELVO_OK);
   std::lock_guard lock(c->window_lock);
-  for (CVideoRenderer *window = c->extra_windows; window; window = window->next)
-    window->SetOverlayBitmap(overlay);
+  for (CVideoRenderer *window = c->extra_windows; window; window = window->next) window->SetOverlayBitmap(overlay);
   return renderer->SetOverlayBitmap(overlay);
 }
 

@@ -60,15 +60,21 @@ Result Channel::GetLength(int32_t mode, double *length) {
     return Result::Failure();
   }
   switch (mode) {
-    case ZELVO_POS_SECONDS: *length = double(d) / kUnitsPerSecond; break;
-    case ZELVO_POS_MILLISECONDS: *length = double(d) / kUnitsPerMillisecond; break;
+    case ZELVO_POS_SECONDS:
+      *length = double(d) / kUnitsPerSecond;
+      break;
+    case ZELVO_POS_MILLISECONDS:
+      *length = double(d) / kUnitsPerMillisecond;
+      break;
     case ZELVO_POS_FRAMES: {
       double rate;
       const Result known = FrameRate(&rate);
       if (known) *length = (double(d) / kUnitsPerMillisecond) * rate / 1000.0;
       return known;
     }
-    default: *length = double(d); break;
+    default:
+      *length = double(d);
+      break;
   }
   return Result::Success();
 }
@@ -83,16 +89,23 @@ Result Channel::GetPosition(int32_t mode, double *position) {
   else if (Failed(graph->GetCurrentPosition(&p)))
     return Result::Failure();
   switch (mode) {
-    case ZELVO_POS_SECONDS: *position = double(p / kUnitsPerSecond); break;
-    case ZELVO_POS_MILLISECONDS: *position = double(p / kUnitsPerMillisecond); break;
+    case ZELVO_POS_SECONDS:
+      *position = double(p / kUnitsPerSecond);
+      break;
+    case ZELVO_POS_MILLISECONDS:
+      *position = double(p / kUnitsPerMillisecond);
+      break;
     case ZELVO_POS_FRAMES: {
       double rate;
       const Result known = FrameRate(&rate);
       if (known) *position = std::trunc(double(p / kUnitsPerMillisecond) * rate / 1000.0);
       return known;
     }
-    case ZELVO_POS_REFTIME: *position = double(p); break;
-    default: return Result::Failure();
+    case ZELVO_POS_REFTIME:
+      *position = double(p);
+      break;
+    default:
+      return Result::Failure();
   }
   return Result::Success();
 }
@@ -117,7 +130,9 @@ Result Channel::SetPositionIn(int64_t t, int32_t mode) {
       r = int64_t(units);
       break;
     }
-    default: r = t; break;
+    default:
+      r = t;
+      break;
   }
   // A DVD jumps to the whole second within its current title.
   if (dvd) {

@@ -30,8 +30,7 @@ Status StartBranch(platform::Graph *graph, GstPad *tee_output, platform::Element
     graph->RemoveFilter(element.get());
     return status;
   }
-  if (Status status = Graph::FindFilterPin(element.get(), PinDirection::Output, false, branch_output);
-      Failed(status)) {
+  if (Status status = Graph::FindFilterPin(element.get(), PinDirection::Output, false, branch_output); Failed(status)) {
     graph->RemoveFilter(element.get());
     return status;
   }
@@ -71,8 +70,7 @@ void Channel::Recue() {
 
 void Channel::RedrawAtNewSize(CVideoRenderer *renderer) {
   // A playing graph brings the next frame at the new size by itself.
-  if (!renderer->TakeRescaled() || live || !graph ||
-      (state != ZELVO_STATE_PAUSED && state != ZELVO_STATE_STOPPED))
+  if (!renderer->TakeRescaled() || live || !graph || (state != ZELVO_STATE_PAUSED && state != ZELVO_STATE_STOPPED))
     return;
   Recue();
 }
@@ -185,8 +183,7 @@ Result Channel::RemoveWindow(uint32_t id) {
     std::unique_ptr<CVideoRenderer> window(*link);
     *link = window->next;
     if (window->filter_name)
-      if (platform::ElementRef filter = graph->FindFilterByName(window->filter_name))
-        RemoveWindowBranch(filter.get());
+      if (platform::ElementRef filter = graph->FindFilterByName(window->filter_name)) RemoveWindowBranch(filter.get());
     window.reset();
     ReturnToState(previous);
     return Result::Success();

@@ -8,9 +8,12 @@ namespace zelvo {
 
 const char *DeviceClasses(DeviceCategory category) {
   switch (category) {
-    case DeviceCategory::AudioCapture: return "Audio/Source";
-    case DeviceCategory::VideoCapture: return "Video/Source";
-    case DeviceCategory::AudioRenderer: break;
+    case DeviceCategory::AudioCapture:
+      return "Audio/Source";
+    case DeviceCategory::VideoCapture:
+      return "Video/Source";
+    case DeviceCategory::AudioRenderer:
+      break;
   }
   return "Audio/Sink";
 }
@@ -32,8 +35,7 @@ std::optional<std::vector<DeviceRef>> ListDevices(DeviceCategory category) {
   // The names are read once, not once per comparison.
   std::vector<std::pair<std::string, DeviceRef>> named;
   for (DeviceRef &device : devices) named.emplace_back(DeviceName(device.get()), std::move(device));
-  std::stable_sort(named.begin(), named.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   devices.clear();
   for (auto &[name, device] : named) devices.push_back(std::move(device));
   return devices;

@@ -16,9 +16,9 @@ namespace {
 constexpr int64_t kUnitsPerSecond = 10'000'000;  // 100-ns units
 
 constexpr int kCommonFrameRates[] = {5, 10, 15, 20, 24, 25, 30, 50, 60};
-constexpr std::pair<int, int> kCommonSizes[] = {
-    {160, 120},  {176, 144},  {320, 240},  {352, 288},   {640, 360},   {640, 480},  {800, 600},
-    {1024, 768}, {1280, 720}, {1280, 960}, {1280, 1024}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+constexpr std::pair<int, int> kCommonSizes[] = {{160, 120},   {176, 144},   {320, 240},   {352, 288},  {640, 360},
+                                                {640, 480},   {800, 600},   {1024, 768},  {1280, 720}, {1280, 960},
+                                                {1280, 1024}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
 constexpr int kCommonChannels[] = {1, 2};
 constexpr int kCommonRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000};
 
@@ -46,15 +46,13 @@ void AddInt(const GValue *value, Choices<int> *choices) {
     choices->max = gst_value_get_int_range_max(value);
     choices->step = std::max(1, gst_value_get_int_range_step(value));
   } else if (GST_VALUE_HOLDS_LIST(value)) {
-    for (guint i = 0; i < gst_value_list_get_size(value); ++i)
-      AddInt(gst_value_list_get_value(value, i), choices);
+    for (guint i = 0; i < gst_value_list_get_size(value); ++i) AddInt(gst_value_list_get_value(value, i), choices);
   }
 }
 
 void AddFraction(const GValue *value, Choices<Fraction> *choices) {
   if (GST_VALUE_HOLDS_FRACTION(value)) {
-    choices->listed.emplace_back(gst_value_get_fraction_numerator(value),
-                                 gst_value_get_fraction_denominator(value));
+    choices->listed.emplace_back(gst_value_get_fraction_numerator(value), gst_value_get_fraction_denominator(value));
   } else if (GST_VALUE_HOLDS_FRACTION_RANGE(value)) {
     const GValue *min = gst_value_get_fraction_range_min(value);
     const GValue *max = gst_value_get_fraction_range_max(value);
@@ -62,8 +60,7 @@ void AddFraction(const GValue *value, Choices<Fraction> *choices) {
     choices->min = {gst_value_get_fraction_numerator(min), gst_value_get_fraction_denominator(min)};
     choices->max = {gst_value_get_fraction_numerator(max), gst_value_get_fraction_denominator(max)};
   } else if (GST_VALUE_HOLDS_LIST(value)) {
-    for (guint i = 0; i < gst_value_list_get_size(value); ++i)
-      AddFraction(gst_value_list_get_value(value, i), choices);
+    for (guint i = 0; i < gst_value_list_get_size(value); ++i) AddFraction(gst_value_list_get_value(value, i), choices);
   }
 }
 
@@ -144,8 +141,7 @@ void AudioTexts(const GstStructure *s, const Emit &emit) {
   };
   if (const GValue *formats = gst_structure_get_value(s, "format")) {
     if (GST_VALUE_HOLDS_LIST(formats))
-      for (guint i = 0; i < gst_value_list_get_size(formats); ++i)
-        add_format(gst_value_list_get_value(formats, i));
+      for (guint i = 0; i < gst_value_list_get_size(formats); ++i) add_format(gst_value_list_get_value(formats, i));
     else
       add_format(formats);
   }

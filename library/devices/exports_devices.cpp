@@ -138,8 +138,7 @@ const char *Zelvo_CallbackItemByIndex(uint32_t type, int32_t index) {
   return name.empty() ? nullptr : HandOut(std::move(name));
 }
 
-ChannelHandle Zelvo_CaptureCreate(uint32_t audio_device, uint32_t video_device, int32_t, int32_t,
-                                  uint32_t flags) {
+ChannelHandle Zelvo_CaptureCreate(uint32_t audio_device, uint32_t video_device, int32_t, int32_t, uint32_t flags) {
   if (!Initialised()) return 0;
   if (audio_device == 0 && video_device == 0) return 0;
   return CreateChannel(0, flags, [&](Channel &c) { return c.BuildCapture(audio_device, video_device); });

@@ -51,8 +51,7 @@ uint32_t FromBcd(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
 // Length of a title as a time code: the sum of its programme chains, each
 // counted once.
 bool TitleLength(const ifo_handle_t &vts, const title_info_t &title, uint32_t *hmsf) {
-  if (!vts.vts_ptt_srpt || !vts.vts_pgcit || title.vts_ttn < 1 ||
-      title.vts_ttn > vts.vts_ptt_srpt->nr_of_srpts)
+  if (!vts.vts_ptt_srpt || !vts.vts_pgcit || title.vts_ttn < 1 || title.vts_ttn > vts.vts_ptt_srpt->nr_of_srpts)
     return false;
   const ttu_t &parts = vts.vts_ptt_srpt->title[title.vts_ttn - 1];
   if (parts.nr_of_ptts > 0 && !parts.ptt) return false;
@@ -157,8 +156,8 @@ bool ReadingSurvives(const std::string &location) {
   }
   const bool survived = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!survived)
-    GST_WARNING("reading %s failed in the probe (%s %d)", location.c_str(),
-                WIFSIGNALED(status) ? "signal" : "exit", WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+    GST_WARNING("reading %s failed in the probe (%s %d)", location.c_str(), WIFSIGNALED(status) ? "signal" : "exit",
+                WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
   return survived;
 }
 

@@ -27,8 +27,8 @@ uint32_t VideoRate(GstElement *filter) {
   if (const platform::CapsRef caps =
           platform::CapsRef::Adopt(video ? gst_pad_get_current_caps(video.get()) : nullptr)) {
     gint num = 0, den = 0;
-    if (gst_structure_get_fraction(gst_caps_get_structure(caps.get(), 0), "framerate", &num, &den) &&
-        num > 0 && den > 0)
+    if (gst_structure_get_fraction(gst_caps_get_structure(caps.get(), 0), "framerate", &num, &den) && num > 0 &&
+        den > 0)
       rate = uint32_t((num + den - 1) / den);
   }
   return rate;
@@ -52,9 +52,7 @@ DvdNavigator::~DvdNavigator() {
   }
 }
 
-Status DvdNavigator::AddToGraph() {
-  return graph_->AddSource(filter_, kDvdNavigatorName);
-}
+Status DvdNavigator::AddToGraph() { return graph_->AddSource(filter_, kDvdNavigatorName); }
 
 void DvdNavigator::Start() {
   ReleaseUnconnectedOutputs(filter_.get());
@@ -114,8 +112,7 @@ void DvdNavigator::Watch() {
   last_second_ = second;
   const uint32_t rate = VideoRate(filter_.get());
   const uint32_t frames = uint32_t(position % 10'000'000 * rate / 10'000'000);
-  const uint32_t hmsf = MakeHmsf(uint32_t(second / 3600), uint32_t(second % 3600 / 60),
-                                 uint32_t(second % 60), frames);
+  const uint32_t hmsf = MakeHmsf(uint32_t(second / 3600), uint32_t(second % 3600 / 60), uint32_t(second % 60), frames);
   graph_->PostEvent(platform::EC_DVD_CURRENT_HMSF_TIME, intptr_t(hmsf), 0);
 }
 
@@ -141,13 +138,12 @@ bool DvdNavigator::Command(GstNavigationCommand command) const {
 
 bool DvdNavigator::Seek(GstFormat format, int64_t position) const {
   if (format == GST_FORMAT_UNDEFINED) return false;
-  return SendToSource(gst_event_new_seek(1.0, format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position,
-                                         GST_SEEK_TYPE_NONE, -1));
+  return SendToSource(
+      gst_event_new_seek(1.0, format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, -1));
 }
 
 bool DvdNavigator::ShowMenu(DvdMenu menu) {
-  return Command(menu == DvdMenu::Title ? GST_NAVIGATION_COMMAND_DVD_TITLE_MENU
-                                        : GST_NAVIGATION_COMMAND_DVD_ROOT_MENU);
+  return Command(menu == DvdMenu::Title ? GST_NAVIGATION_COMMAND_DVD_TITLE_MENU : GST_NAVIGATION_COMMAND_DVD_ROOT_MENU);
 }
 
 // The source takes a chapter one above or below the current one as a step
@@ -187,8 +183,7 @@ bool DvdNavigator::PlayChapter(uint32_t chapter) {
 
 bool DvdNavigator::PlayAtTime(uint32_t hmsf) {
   int64_t title, chapter;
-  return InTitle(&title, &chapter) &&
-         Place(title, GST_FORMAT_TIME, int64_t(HmsfSeconds(hmsf)) * GST_SECOND);
+  return InTitle(&title, &chapter) && Place(title, GST_FORMAT_TIME, int64_t(HmsfSeconds(hmsf)) * GST_SECOND);
 }
 
 bool DvdNavigator::RestartTitle() {
@@ -211,10 +206,14 @@ bool DvdNavigator::ActivateButton() { return Command(GST_NAVIGATION_COMMAND_ACTI
 
 bool DvdNavigator::SelectRelativeButton(DvdDirection direction) {
   switch (direction) {
-    case DvdDirection::Left: return Command(GST_NAVIGATION_COMMAND_LEFT);
-    case DvdDirection::Right: return Command(GST_NAVIGATION_COMMAND_RIGHT);
-    case DvdDirection::Up: return Command(GST_NAVIGATION_COMMAND_UP);
-    case DvdDirection::Down: return Command(GST_NAVIGATION_COMMAND_DOWN);
+    case DvdDirection::Left:
+      return Command(GST_NAVIGATION_COMMAND_LEFT);
+    case DvdDirection::Right:
+      return Command(GST_NAVIGATION_COMMAND_RIGHT);
+    case DvdDirection::Up:
+      return Command(GST_NAVIGATION_COMMAND_UP);
+    case DvdDirection::Down:
+      return Command(GST_NAVIGATION_COMMAND_DOWN);
   }
   return false;
 }

@@ -70,8 +70,7 @@ class DvdNavigator {
   bool GetNumberOfChapters(uint32_t title, uint32_t *chapters) const;
 
  private:
-  DvdNavigator(platform::Graph *graph, std::vector<DvdTitle> titles)
-      : graph_(graph), titles_(std::move(titles)) {}
+  DvdNavigator(platform::Graph *graph, std::vector<DvdTitle> titles) : graph_(graph), titles_(std::move(titles)) {}
 
   // Current title (0 in a menu) and chapter; false before the disc runs.
   bool CurrentPlace(int64_t *title, int64_t *chapter) const;

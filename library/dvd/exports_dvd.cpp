@@ -24,11 +24,9 @@ DvdNavigator *Navigator(ChannelHandle handle, ChannelPin *channel) {
 // area when the renderer has no such rectangle. Without a
 // window or a known picture size the point is taken as a picture point.
 void ToPicturePoint(const Channel &c, int32_t *x, int32_t *y) {
-  if (!c.video_renderer || c.video_renderer->video_width <= 0 || c.video_renderer->video_height <= 0)
-    return;
+  if (!c.video_renderer || c.video_renderer->video_width <= 0 || c.video_renderer->video_height <= 0) return;
   platform::Rect area;
-  if (!c.video_renderer->GetPictureRect(&area) &&
-      !(c.owner_window && platform::GetClientRect(c.owner_window, &area)))
+  if (!c.video_renderer->GetPictureRect(&area) && !(c.owner_window && platform::GetClientRect(c.owner_window, &area)))
     return;
   if (area.width() <= 0 || area.height() <= 0) return;
   *x = int32_t(int64_t(*x - area.left) * c.video_renderer->video_width / area.width());
@@ -61,9 +59,12 @@ int32_t Zelvo_DVDGetProperty(ChannelHandle handle, int32_t group, uint32_t item)
       if (item == ZELVO_DVD_ITEM_TITLE_LENGTH) return dvd->GetTotalTitleTime(&value) ? HmsfSeconds(value) : 0;
       if (item == ZELVO_DVD_ITEM_PLAY_TIME) return int32_t(HmsfSeconds(c->dvd_time));
       return 0;
-    case ZELVO_DVD_GROUP_TITLES: return dvd->GetDVDVolumeInfo(&value) ? int32_t(value) : -1;
-    case ZELVO_DVD_GROUP_CHAPTERS: return dvd->GetNumberOfChapters(item, &value) ? int32_t(value) : -1;
-    default: return 0;
+    case ZELVO_DVD_GROUP_TITLES:
+      return dvd->GetDVDVolumeInfo(&value) ? int32_t(value) : -1;
+    case ZELVO_DVD_GROUP_CHAPTERS:
+      return dvd->GetNumberOfChapters(item, &value) ? int32_t(value) : -1;
+    default:
+      return 0;
   }
 }
 
@@ -74,17 +75,28 @@ uint32_t Zelvo_DVDSetProperty(ChannelHandle handle, uint32_t property, uint32_t 
   switch (property) {
     // The disc's answer to the menu and chapter-step commands is not
     // reported: they count as done.
-    case ZELVO_DVD_SHOW_TITLE_MENU: dvd->ShowMenu(DvdMenu::Title); return 1;
-    case ZELVO_DVD_SHOW_ROOT_MENU: dvd->ShowMenu(DvdMenu::Root); return 1;
-    case ZELVO_DVD_NEXT_CHAPTER: dvd->PlayNextChapter(); return 1;
-    case ZELVO_DVD_PREV_CHAPTER: dvd->PlayPrevChapter(); return 1;
-    case ZELVO_DVD_PLAY_TITLE: return dvd->PlayTitle(value) ? 1 : 0;
-    case ZELVO_DVD_PLAY_CHAPTER: return dvd->PlayChapter(value) ? 1 : 0;
+    case ZELVO_DVD_SHOW_TITLE_MENU:
+      dvd->ShowMenu(DvdMenu::Title);
+      return 1;
+    case ZELVO_DVD_SHOW_ROOT_MENU:
+      dvd->ShowMenu(DvdMenu::Root);
+      return 1;
+    case ZELVO_DVD_NEXT_CHAPTER:
+      dvd->PlayNextChapter();
+      return 1;
+    case ZELVO_DVD_PREV_CHAPTER:
+      dvd->PlayPrevChapter();
+      return 1;
+    case ZELVO_DVD_PLAY_TITLE:
+      return dvd->PlayTitle(value) ? 1 : 0;
+    case ZELVO_DVD_PLAY_CHAPTER:
+      return dvd->PlayChapter(value) ? 1 : 0;
     case ZELVO_DVD_PLAY_AT_TIME: {
       const std::optional<uint32_t> hmsf = SecondsToHmsf(value);
       return hmsf && dvd->PlayAtTime(*hmsf) ? 1 : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -102,17 +114,29 @@ uint32_t Zelvo_DVDChannelMenu(ChannelHandle handle, int32_t action, int32_t x, i
       ToPicturePoint(*c, &x, &y);
       done = dvd->ActivateAtPosition(x, y);
       break;
-    case ZELVO_DVD_MENU_ACTIVATE: done = dvd->ActivateButton(); break;
+    case ZELVO_DVD_MENU_ACTIVATE:
+      done = dvd->ActivateButton();
+      break;
     case ZELVO_DVD_MENU_SELECT_RELATIVE:
       switch (x) {
-        case ZELVO_DVD_MENU_LEFT: done = dvd->SelectRelativeButton(DvdDirection::Left); break;
-        case ZELVO_DVD_MENU_RIGHT: done = dvd->SelectRelativeButton(DvdDirection::Right); break;
-        case ZELVO_DVD_MENU_UP: done = dvd->SelectRelativeButton(DvdDirection::Up); break;
-        case ZELVO_DVD_MENU_DOWN: done = dvd->SelectRelativeButton(DvdDirection::Down); break;
-        default: break;
+        case ZELVO_DVD_MENU_LEFT:
+          done = dvd->SelectRelativeButton(DvdDirection::Left);
+          break;
+        case ZELVO_DVD_MENU_RIGHT:
+          done = dvd->SelectRelativeButton(DvdDirection::Right);
+          break;
+        case ZELVO_DVD_MENU_UP:
+          done = dvd->SelectRelativeButton(DvdDirection::Up);
+          break;
+        case ZELVO_DVD_MENU_DOWN:
+          done = dvd->SelectRelativeButton(DvdDirection::Down);
+          break;
+        default:
+          break;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return done ? 1 : 0;
 }

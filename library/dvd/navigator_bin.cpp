@@ -40,10 +40,10 @@ struct ZelvoDvdNavigatorClass {
 
 G_DEFINE_TYPE(ZelvoDvdNavigator, zelvo_dvd_navigator, GST_TYPE_BIN)
 
-GstStaticPadTemplate video_template = GST_STATIC_PAD_TEMPLATE(
-    "video", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw(ANY)"));
-GstStaticPadTemplate audio_template = GST_STATIC_PAD_TEMPLATE(
-    "audio", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("audio/x-raw"));
+GstStaticPadTemplate video_template =
+    GST_STATIC_PAD_TEMPLATE("video", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw(ANY)"));
+GstStaticPadTemplate audio_template =
+    GST_STATIC_PAD_TEMPLATE("audio", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("audio/x-raw"));
 
 ZelvoDvdNavigator *Self(GstElement *element) {
   return G_TYPE_CHECK_INSTANCE_TYPE(element, zelvo_dvd_navigator_get_type())
@@ -129,8 +129,7 @@ void zelvo_dvd_navigator_class_init(ZelvoDvdNavigatorClass *klass) {
   gst_element_class_add_static_pad_template(element_class, &video_template);
   gst_element_class_add_static_pad_template(element_class, &audio_template);
   gst_element_class_set_static_metadata(element_class, "DVD Navigator", "Source/DVD",
-                                        "Plays DVD-Video discs and folders with their menus",
-                                        "Zelvo");
+                                        "Plays DVD-Video discs and folders with their menus", "Zelvo");
   GST_BIN_CLASS(klass)->handle_message = zelvo_dvd_navigator_handle_message;
 }
 
@@ -183,8 +182,9 @@ void ReleaseUnconnectedOutputs(GstElement *navigator) {
   if (!self) return;
   for (int i = 0; i < kOutputs; ++i) {
     if (gst_pad_is_linked(self->outputs[i])) continue;
-    gst_pad_add_probe(InsideEnd(self, i).get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                      DropData, nullptr, nullptr);
+    gst_pad_add_probe(InsideEnd(self, i).get(),
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), DropData, nullptr,
+                      nullptr);
     Release(self, i);
   }
 }

@@ -36,8 +36,8 @@ ChannelHandle Zelvo_StreamCreateFile(const void *name, uintptr_t, ZelvoWindow ow
   });
 }
 
-ChannelHandle Zelvo_StreamCreateOwnRenderer(const void *name, const OwnRendererCallbacks *callbacks,
-                                            uintptr_t user, uint32_t flags) {
+ChannelHandle Zelvo_StreamCreateOwnRenderer(const void *name, const OwnRendererCallbacks *callbacks, uintptr_t user,
+                                            uint32_t flags) {
   if (!IsInitialised()) {
     StoreError(ZELVO_ERROR_INIT);
     return 0;
@@ -50,8 +50,7 @@ ChannelHandle Zelvo_StreamCreateOwnRenderer(const void *name, const OwnRendererC
   });
 }
 
-ChannelHandle Zelvo_StreamCreateFilter(const void *name, const void *clsid, ZelvoWindow owner,
-                                       uint32_t flags) {
+ChannelHandle Zelvo_StreamCreateFilter(const void *name, const void *clsid, ZelvoWindow owner, uint32_t flags) {
   if (!IsInitialised()) {
     StoreError(ZELVO_ERROR_INIT);
     return 0;

@@ -13,8 +13,7 @@ static_assert(sizeof(ZelvoWindow) == 8);
 static_assert(sizeof(VideoFormatCode) == 4);
 static_assert(sizeof(void *) == 8, "the layouts below are those of LP64");
 
-#define ZELVO_FIELD(record, field, offset) \
-  static_assert(offsetof(record, field) == (offset), #record "." #field)
+#define ZELVO_FIELD(record, field, offset) static_assert(offsetof(record, field) == (offset), #record "." #field)
 
 // ZelvoGuid: 16 bytes.
 static_assert(sizeof(ZelvoGuid) == 16);

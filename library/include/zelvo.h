@@ -134,67 +134,67 @@ typedef uintptr_t ZelvoWindow;
 /* A 128-bit class or media-type identifier, in the usual GUID layout
  * (Data1..Data3 in host byte order, Data4 as bytes). 16 bytes. */
 typedef struct ZelvoGuid {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
+  uint32_t Data1;
+  uint16_t Data2;
+  uint16_t Data3;
+  uint8_t Data4[8];
 } ZelvoGuid;
 
 /* A rectangle in pixels. right and bottom are exclusive. 16 bytes. */
 typedef struct ZelvoRect {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
 } ZelvoRect;
 
 /* A rectangle relative to the video picture, each value 0.0 to 1.0
  * (0,0 is the top-left corner, 1,1 the bottom-right). 16 bytes. */
 typedef struct ZelvoNormalizedRect {
-    float left;
-    float top;
-    float right;
-    float bottom;
+  float left;
+  float top;
+  float right;
+  float bottom;
 } ZelvoNormalizedRect;
 
 /* The 40-byte header of a device-independent bitmap (the Windows
  * BITMAPINFOHEADER layout). Leads every bitmap block (see the top of this
  * file) and describes video formats handed to callbacks. */
 typedef struct ZelvoBitmapInfoHeader {
-    uint32_t biSize;          /* bytes of this header: 40 */
-    int32_t biWidth;          /* pixels */
-    int32_t biHeight;         /* pixels; negative = top row first */
-    uint16_t biPlanes;        /* always 1 */
-    uint16_t biBitCount;      /* bits per pixel */
-    uint32_t biCompression;   /* 0 = uncompressed RGB, else a FOURCC */
-    uint32_t biSizeImage;     /* bytes of the pixel array (may be 0 for RGB) */
-    int32_t biXPelsPerMeter;  /* horizontal resolution, pixels per metre */
-    int32_t biYPelsPerMeter;  /* vertical resolution, pixels per metre */
-    uint32_t biClrUsed;       /* colour table entries; 0 here */
-    uint32_t biClrImportant;  /* 0 */
+  uint32_t biSize;         /* bytes of this header: 40 */
+  int32_t biWidth;         /* pixels */
+  int32_t biHeight;        /* pixels; negative = top row first */
+  uint16_t biPlanes;       /* always 1 */
+  uint16_t biBitCount;     /* bits per pixel */
+  uint32_t biCompression;  /* 0 = uncompressed RGB, else a FOURCC */
+  uint32_t biSizeImage;    /* bytes of the pixel array (may be 0 for RGB) */
+  int32_t biXPelsPerMeter; /* horizontal resolution, pixels per metre */
+  int32_t biYPelsPerMeter; /* vertical resolution, pixels per metre */
+  uint32_t biClrUsed;      /* colour table entries; 0 here */
+  uint32_t biClrImportant; /* 0 */
 } ZelvoBitmapInfoHeader;
 
 /* An audio format (the Windows WAVEFORMATEX layout): exactly 18 bytes,
  * byte-packed, so that cbSize bytes of format-dependent data can follow
  * directly at offset 18. */
 typedef struct __attribute__((packed)) ZelvoWaveFormatEx {
-    uint16_t wFormatTag;       /* 1 = integer PCM, 3 = IEEE float, other tags = compressed */
-    uint16_t nChannels;        /* channels */
-    uint32_t nSamplesPerSec;   /* sample rate, hertz */
-    uint32_t nAvgBytesPerSec;  /* bytes per second */
-    uint16_t nBlockAlign;      /* bytes per frame (all channels) */
-    uint16_t wBitsPerSample;   /* bits per sample of one channel */
-    uint16_t cbSize;           /* bytes of extra data following this record */
+  uint16_t wFormatTag;      /* 1 = integer PCM, 3 = IEEE float, other tags = compressed */
+  uint16_t nChannels;       /* channels */
+  uint32_t nSamplesPerSec;  /* sample rate, hertz */
+  uint32_t nAvgBytesPerSec; /* bytes per second */
+  uint16_t nBlockAlign;     /* bytes per frame (all channels) */
+  uint16_t wBitsPerSample;  /* bits per sample of one channel */
+  uint16_t cbSize;          /* bytes of extra data following this record */
 } ZelvoWaveFormatEx;
 
 /* A video format (the Windows VIDEOINFOHEADER layout). 88 bytes. */
 typedef struct ZelvoVideoInfoHeader {
-    ZelvoRect rcSource;              /* part of the picture to use; all 0 = whole */
-    ZelvoRect rcTarget;              /* destination part; all 0 = whole */
-    uint32_t dwBitRate;              /* bits per second, 0 if unknown */
-    uint32_t dwBitErrorRate;         /* bit errors per second, 0 if unknown */
-    int64_t AvgTimePerFrame;         /* frame duration, 100-ns units */
-    ZelvoBitmapInfoHeader bmiHeader; /* picture size and pixel format */
+  ZelvoRect rcSource;              /* part of the picture to use; all 0 = whole */
+  ZelvoRect rcTarget;              /* destination part; all 0 = whole */
+  uint32_t dwBitRate;              /* bits per second, 0 if unknown */
+  uint32_t dwBitErrorRate;         /* bit errors per second, 0 if unknown */
+  int64_t AvgTimePerFrame;         /* frame duration, 100-ns units */
+  ZelvoBitmapInfoHeader bmiHeader; /* picture size and pixel format */
 } ZelvoVideoInfoHeader;
 
 /* ======================================================================
@@ -206,19 +206,21 @@ typedef struct ZelvoVideoInfoHeader {
 
 /* Error codes read with Zelvo_ErrorGetCode. Codes 5, 10 and 12 are never
  * stored. */
-#define ZELVO_OK                0u  /* explicitly stored by the success paths that say so */
-#define ZELVO_ERROR_HANDLE      1u  /* the handle names no live channel */
-#define ZELVO_ERROR_DIRECTSHOW  2u  /* a media-framework step failed (filter listing, device
-                                       monitor, rate without seeking, page index too large) */
-#define ZELVO_ERROR_INIT        3u  /* called before Zelvo_Init or after Zelvo_Free */
-#define ZELVO_ERROR_POSITION    4u  /* position, length or seek not possible (no seeking,
-                                       or frames asked while the frame rate is unknown) */
-#define ZELVO_ERROR_WINDOW      6u  /* a video window id was not found */
-#define ZELVO_ERROR_NOAUDIO     7u  /* volume or balance on an output without volume control */
-#define ZELVO_ERROR_NOVIDEO     8u  /* no video renderer, or one that is not ready */
-#define ZELVO_ERROR_CREATE      9u  /* the channel object could not be allocated */
-#define ZELVO_ERROR_PARAM       11u /* unknown attribute or device kind, missing output record */
-#define ZELVO_ERROR_COM         13u /* Zelvo_Init could not initialise the media framework */
+#define ZELVO_OK 0u           /* explicitly stored by the success paths that say so */
+#define ZELVO_ERROR_HANDLE 1u /* the handle names no live channel */
+#define ZELVO_ERROR_DIRECTSHOW                                                       \
+  2u                        /* a media-framework step failed (filter listing, device \
+                               monitor, rate without seeking, page index too large) */
+#define ZELVO_ERROR_INIT 3u /* called before Zelvo_Init or after Zelvo_Free */
+#define ZELVO_ERROR_POSITION                                                         \
+  4u                           /* position, length or seek not possible (no seeking, \
+                                  or frames asked while the frame rate is unknown) */
+#define ZELVO_ERROR_WINDOW 6u  /* a video window id was not found */
+#define ZELVO_ERROR_NOAUDIO 7u /* volume or balance on an output without volume control */
+#define ZELVO_ERROR_NOVIDEO 8u /* no video renderer, or one that is not ready */
+#define ZELVO_ERROR_CREATE 9u  /* the channel object could not be allocated */
+#define ZELVO_ERROR_PARAM 11u  /* unknown attribute or device kind, missing output record */
+#define ZELVO_ERROR_COM 13u    /* Zelvo_Init could not initialise the media framework */
 
 /*
  * Initialises the library on the calling thread, which becomes the library
@@ -267,16 +269,16 @@ ZELVO_API uint32_t Zelvo_ErrorGetCode(void);
  * cannot be created (e.g. OpenGL demanded by ZELVO_OPENGL=1 and missing). */
 #define ZELVO_CONFIG_VIDEO_RENDERER 0x1000u
 /* Default owner window (set by Zelvo_Init too); passed and read as 32 bits. */
-#define ZELVO_CONFIG_OWNER_WINDOW   0x1001u
+#define ZELVO_CONFIG_OWNER_WINDOW 0x1001u
 /* Input streams of the video mixer of renderer kinds 1..4: 1..15,
  * default 1; 0 stores 1, above 15 stores 15. */
-#define ZELVO_CONFIG_VMR_STREAMS    0x1002u
+#define ZELVO_CONFIG_VMR_STREAMS 0x1002u
 /* Audio output device: a 1-based position in the list of
  * Zelvo_GetAudioRenderers, or ZELVO_AUDIO_DEFAULT_DEVICE (the default). */
-#define ZELVO_CONFIG_AUDIO_DEVICE   0x1004u
+#define ZELVO_CONFIG_AUDIO_DEVICE 0x1004u
 /* 1: sample callbacks registered afterwards get 32-bit float samples;
  * 0 (default): the channel's own sample format. Non-zero stores 1. */
-#define ZELVO_CONFIG_FLOAT_DSP      0x1005u
+#define ZELVO_CONFIG_FLOAT_DSP 0x1005u
 
 /* Value of ZELVO_CONFIG_AUDIO_DEVICE meaning "the system's default output". */
 #define ZELVO_AUDIO_DEFAULT_DEVICE 5171u
@@ -296,14 +298,15 @@ ZELVO_API uint32_t Zelvo_ErrorGetCode(void);
  * Kinds 1 and 2 draw into a child window of their owner; 3, 4 and 5 draw
  * into the caller's window keeping the aspect ratio. Kinds 1..4 have a
  * mixer (per-stream opacity, placement); 2, 4 and 5 have colour controls. */
-#define ZELVO_RENDERER_VMR7_WINDOWED   1u /* "VMR7 Window Mode" */
-#define ZELVO_RENDERER_VMR9_WINDOWED   2u /* "VMR9 Window Mode" */
+#define ZELVO_RENDERER_VMR7_WINDOWED 1u   /* "VMR7 Window Mode" */
+#define ZELVO_RENDERER_VMR9_WINDOWED 2u   /* "VMR9 Window Mode" */
 #define ZELVO_RENDERER_VMR7_WINDOWLESS 3u /* "VMR7 Windowless" */
 #define ZELVO_RENDERER_VMR9_WINDOWLESS 4u /* "VMR9 Windowless" */
-#define ZELVO_RENDERER_EVR            5u /* "EVR" */
-#define ZELVO_RENDERER_NULL           6u /* "NULL Video Renderer": paces, shows nothing */
-#define ZELVO_RENDERER_CALLBACK       7u /* "Video Renderer": frames to OwnRendererCallbacks;
-                                            set only by Zelvo_StreamCreateOwnRenderer */
+#define ZELVO_RENDERER_EVR 5u             /* "EVR" */
+#define ZELVO_RENDERER_NULL 6u            /* "NULL Video Renderer": paces, shows nothing */
+#define ZELVO_RENDERER_CALLBACK                           \
+  7u /* "Video Renderer": frames to OwnRendererCallbacks; \
+        set only by Zelvo_StreamCreateOwnRenderer */
 
 /*
  * Sets a configuration option (ZELVO_CONFIG_*), clamping the value as each
@@ -345,14 +348,17 @@ ZELVO_API uint32_t Zelvo_CaptureFree(ChannelHandle handle);
 
 /* Creation flags (the flags argument of the creating functions; other bits
  * are ignored). */
-#define ZELVO_UNICODE          0x80000000u /* text arguments are UTF-16 */
-#define ZELVO_LOOP             0x08000000u /* at end of stream seek to 0 and play on */
-#define ZELVO_DECODE           0x00200000u /* decode channel: audio goes to the caller
-                                              (Zelvo_ChannelGetData), not to a device */
-#define ZELVO_NO_AUDIO_EFFECTS 0x00080000u /* no effects element: no effects, sample
-                                              callbacks, level or history data */
-#define ZELVO_VIDEO_PROCESSING 0x00020000u /* insert the video processor for DvpCallback;
-                                              own-renderer channels always have it */
+#define ZELVO_UNICODE 0x80000000u /* text arguments are UTF-16 */
+#define ZELVO_LOOP 0x08000000u    /* at end of stream seek to 0 and play on */
+#define ZELVO_DECODE                                      \
+  0x00200000u /* decode channel: audio goes to the caller \
+                 (Zelvo_ChannelGetData), not to a device */
+#define ZELVO_NO_AUDIO_EFFECTS                          \
+  0x00080000u /* no effects element: no effects, sample \
+                 callbacks, level or history data */
+#define ZELVO_VIDEO_PROCESSING                               \
+  0x00020000u /* insert the video processor for DvpCallback; \
+                 own-renderer channels always have it */
 
 /*
  * Common behaviour of the eight creating functions:
@@ -380,21 +386,20 @@ ZELVO_API uint32_t Zelvo_CaptureFree(ChannelHandle handle);
  * exactly as passed (a handle of the plug-in's own, unknown to this
  * library's channel functions).
  */
-ZELVO_API ChannelHandle Zelvo_StreamCreateFile(const void *name, uintptr_t reserved,
-                                               ZelvoWindow owner, uint32_t flags);
+ZELVO_API ChannelHandle Zelvo_StreamCreateFile(const void *name, uintptr_t reserved, ZelvoWindow owner, uint32_t flags);
 
 /* Pixel formats of frames handed to OnFormat/OnFrame and to DvpCallback.
  * Rows come top row first, packed as GStreamer delivers them. */
 typedef int32_t VideoFormatCode;
 #define ZELVO_VIDEO_FORMAT_RGB24 1 /* 3 bytes per pixel, B G R in memory */
 #define ZELVO_VIDEO_FORMAT_RGB32 2 /* 4 bytes per pixel, B G R x in memory */
-#define ZELVO_VIDEO_FORMAT_YUYV  3 /* packed 4:2:2, Y0 U Y1 V (same layout as YUY2) */
-#define ZELVO_VIDEO_FORMAT_IYUV  4 /* planar 4:2:0, Y then U then V (I420) */
-#define ZELVO_VIDEO_FORMAT_YVU9  5 /* planar 4:1:0, Y then V then U */
-#define ZELVO_VIDEO_FORMAT_YV12  6 /* planar 4:2:0, Y then V then U */
-#define ZELVO_VIDEO_FORMAT_NV12  7 /* Y plane then interleaved U V plane */
-#define ZELVO_VIDEO_FORMAT_UYVY  8 /* packed 4:2:2, U Y0 V Y1 */
-#define ZELVO_VIDEO_FORMAT_YUY2  9 /* packed 4:2:2, Y0 U Y1 V */
+#define ZELVO_VIDEO_FORMAT_YUYV 3  /* packed 4:2:2, Y0 U Y1 V (same layout as YUY2) */
+#define ZELVO_VIDEO_FORMAT_IYUV 4  /* planar 4:2:0, Y then U then V (I420) */
+#define ZELVO_VIDEO_FORMAT_YVU9 5  /* planar 4:1:0, Y then V then U */
+#define ZELVO_VIDEO_FORMAT_YV12 6  /* planar 4:2:0, Y then V then U */
+#define ZELVO_VIDEO_FORMAT_NV12 7  /* Y plane then interleaved U V plane */
+#define ZELVO_VIDEO_FORMAT_UYVY 8  /* packed 4:2:2, U Y0 V Y1 */
+#define ZELVO_VIDEO_FORMAT_YUY2 9  /* packed 4:2:2, Y0 U Y1 V */
 
 /*
  * The caller's callback renderer (renderer kind 7). All three members must
@@ -403,21 +408,21 @@ typedef int32_t VideoFormatCode;
  * freed. `user` is the value given to Zelvo_StreamCreateOwnRenderer.
  */
 typedef struct OwnRendererCallbacks {
-    /* Called once when the renderer is destroyed (normally inside
-     * Zelvo_StreamFree or Zelvo_Free, on that thread), after the last
-     * OnFrame. */
-    void (*OnClose)(uintptr_t user);
-    /* Called for every frame at its presentation time, on a streaming
-     * thread. `frame` points to `length` bytes of the frame in the accepted
-     * format, neither copied nor converted, valid only during the call.
-     * Must return quickly: the pipeline waits for it. */
-    void (*OnFrame)(const void *frame, int32_t length, uintptr_t user);
-    /* Called for every format offered while the pipeline is built or
-     * renegotiated (on the thread doing so). `header` describes the
-     * frames (valid during the call), `format` is a VideoFormatCode,
-     * `width`/`height` in pixels. Return non-zero to accept. */
-    int32_t (*OnFormat)(const ZelvoBitmapInfoHeader *header, VideoFormatCode format,
-                        int32_t width, int32_t height, uintptr_t user);
+  /* Called once when the renderer is destroyed (normally inside
+   * Zelvo_StreamFree or Zelvo_Free, on that thread), after the last
+   * OnFrame. */
+  void (*OnClose)(uintptr_t user);
+  /* Called for every frame at its presentation time, on a streaming
+   * thread. `frame` points to `length` bytes of the frame in the accepted
+   * format, neither copied nor converted, valid only during the call.
+   * Must return quickly: the pipeline waits for it. */
+  void (*OnFrame)(const void *frame, int32_t length, uintptr_t user);
+  /* Called for every format offered while the pipeline is built or
+   * renegotiated (on the thread doing so). `header` describes the
+   * frames (valid during the call), `format` is a VideoFormatCode,
+   * `width`/`height` in pixels. Return non-zero to accept. */
+  int32_t (*OnFormat)(const ZelvoBitmapInfoHeader *header, VideoFormatCode format, int32_t width, int32_t height,
+                      uintptr_t user);
 } OwnRendererCallbacks;
 
 /*
@@ -429,8 +434,7 @@ typedef struct OwnRendererCallbacks {
  * the default owner window. A NULL name returns 0 without an error code.
  * The stream plug-in fallback of Zelvo_StreamCreateFile applies.
  */
-ZELVO_API ChannelHandle Zelvo_StreamCreateOwnRenderer(const void *name,
-                                                      const OwnRendererCallbacks *callbacks,
+ZELVO_API ChannelHandle Zelvo_StreamCreateOwnRenderer(const void *name, const OwnRendererCallbacks *callbacks,
                                                       uintptr_t user, uint32_t flags);
 
 /*
@@ -443,8 +447,8 @@ ZELVO_API ChannelHandle Zelvo_StreamCreateOwnRenderer(const void *name,
  * when at least one output renders. Both texts follow the text rule; a
  * NULL name with ZELVO_UNICODE returns 0 without an error code.
  */
-ZELVO_API ChannelHandle Zelvo_StreamCreateFilter(const void *name, const void *clsid,
-                                                 ZelvoWindow owner, uint32_t flags);
+ZELVO_API ChannelHandle Zelvo_StreamCreateFilter(const void *name, const void *clsid, ZelvoWindow owner,
+                                                 uint32_t flags);
 
 /*
  * Opens a DVD-Video disc or folder through the DVD source. `path` (text
@@ -453,8 +457,7 @@ ZELVO_API ChannelHandle Zelvo_StreamCreateFilter(const void *name, const void *c
  * Use Zelvo_DVDGetProperty, Zelvo_DVDSetProperty and Zelvo_DVDChannelMenu
  * on the result.
  */
-ZELVO_API ChannelHandle Zelvo_StreamCreateDVD(const void *path, ZelvoWindow owner,
-                                              uint32_t flags);
+ZELVO_API ChannelHandle Zelvo_StreamCreateDVD(const void *path, ZelvoWindow owner, uint32_t flags);
 
 /*
  * Opens a complete media file held in the caller's memory: `length` bytes
@@ -463,8 +466,8 @@ ZELVO_API ChannelHandle Zelvo_StreamCreateDVD(const void *path, ZelvoWindow owne
  * or a length of 0 (or above INT64_MAX) returns 0. No stream plug-in is
  * asked on failure.
  */
-ZELVO_API ChannelHandle Zelvo_StreamCreateFileMem(const void *data, uintptr_t length,
-                                                  ZelvoWindow owner, uint32_t flags);
+ZELVO_API ChannelHandle Zelvo_StreamCreateFileMem(const void *data, uintptr_t length, ZelvoWindow owner,
+                                                  uint32_t flags);
 
 /*
  * The caller's byte-stream callbacks for Zelvo_StreamCreateFileUser.
@@ -474,19 +477,19 @@ ZELVO_API ChannelHandle Zelvo_StreamCreateFileMem(const void *data, uintptr_t le
  * serialised by the stream's lock.
  */
 typedef struct ZelvoFileProcs {
-    /* Called once when the channel is freed, on the freeing thread. May be
-     * NULL. */
-    void (*close)(uintptr_t user);
-    /* Total size of the media in bytes. Called once, during creation, on
-     * the creating thread. Required. */
-    uint64_t (*length)(uintptr_t user);
-    /* Copy up to `length` bytes from the current position into `buffer`;
-     * return the number copied (0..length). A short count is passed on as
-     * a short read. Required. */
-    uint32_t (*read)(void *buffer, uint32_t length, uintptr_t user);
-    /* Move the current position to `offset` bytes; non-zero on success.
-     * Required. */
-    int32_t (*seek)(uint64_t offset, uintptr_t user);
+  /* Called once when the channel is freed, on the freeing thread. May be
+   * NULL. */
+  void (*close)(uintptr_t user);
+  /* Total size of the media in bytes. Called once, during creation, on
+   * the creating thread. Required. */
+  uint64_t (*length)(uintptr_t user);
+  /* Copy up to `length` bytes from the current position into `buffer`;
+   * return the number copied (0..length). A short count is passed on as
+   * a short read. Required. */
+  uint32_t (*read)(void *buffer, uint32_t length, uintptr_t user);
+  /* Move the current position to `offset` bytes; non-zero on success.
+   * Required. */
+  int32_t (*seek)(uint64_t offset, uintptr_t user);
 } ZelvoFileProcs;
 
 /*
@@ -494,13 +497,13 @@ typedef struct ZelvoFileProcs {
  * order: flags first). The length callback is asked once, now. A NULL
  * `procs` returns 0. No stream plug-in is asked on failure.
  */
-ZELVO_API ChannelHandle Zelvo_StreamCreateFileUser(uint32_t flags, ZelvoWindow owner,
-                                                   const ZelvoFileProcs *procs, uintptr_t user);
+ZELVO_API ChannelHandle Zelvo_StreamCreateFileUser(uint32_t flags, ZelvoWindow owner, const ZelvoFileProcs *procs,
+                                                   uintptr_t user);
 
 /* ZelvoCustomStream.format_kind for audio; any other value means video. */
 #define ZELVO_CUSTOM_AUDIO 18u
 /* Result of ZelvoCustomStream.fill meaning "end of the media". */
-#define ZELVO_CUSTOM_END   0x80000000u
+#define ZELVO_CUSTOM_END 0x80000000u
 
 /*
  * The caller's description of a custom source (Zelvo_StreamCreateCustom):
@@ -509,32 +512,32 @@ ZELVO_API ChannelHandle Zelvo_StreamCreateFileUser(uint32_t flags, ZelvoWindow o
  * until the channel is freed.
  */
 typedef struct ZelvoCustomStream {
-    /* ZELVO_CUSTOM_AUDIO: `format` is a ZelvoWaveFormatEx; any other
-     * value: `format` is a ZelvoVideoInfoHeader. */
-    uint32_t format_kind;
-    uint32_t reserved;
-    const void *format;
-    /* Media subtype of the buffers, e.g. the FOURCC form
-     * {XXXXXXXX-0000-0010-8000-00AA00389B71} or an audio format tag as
-     * {0000TTTT-0000-0010-8000-00AA00389B71}. */
-    ZelvoGuid subtype;
-    /* Called once when the source is destroyed, on the freeing thread.
-     * May be NULL. */
-    void (*close)(uintptr_t user);
-    /* Length of the media in 100-ns units; asked once at creation on the
-     * creating thread. May be NULL (length 0). */
-    int64_t (*duration)(uintptr_t user);
-    /* Fill `buffer` (`size` bytes) with the data at media position
-     * `position` (100-ns units); return the bytes written (at most size)
-     * or ZELVO_CUSTOM_END. Runs on the source's streaming thread. May be
-     * NULL (buffers are then zero-filled). */
-    uint32_t (*fill)(void *buffer, uint32_t size, int64_t position, uintptr_t user);
-    /* Tells the caller the source restarts at `start` (100-ns units) after
-     * a seek or rate change. Runs on the streaming or the seeking thread.
-     * May be NULL. */
-    void (*seek)(int64_t start, uintptr_t user);
-    /* Passed to every callback. */
-    uintptr_t user;
+  /* ZELVO_CUSTOM_AUDIO: `format` is a ZelvoWaveFormatEx; any other
+   * value: `format` is a ZelvoVideoInfoHeader. */
+  uint32_t format_kind;
+  uint32_t reserved;
+  const void *format;
+  /* Media subtype of the buffers, e.g. the FOURCC form
+   * {XXXXXXXX-0000-0010-8000-00AA00389B71} or an audio format tag as
+   * {0000TTTT-0000-0010-8000-00AA00389B71}. */
+  ZelvoGuid subtype;
+  /* Called once when the source is destroyed, on the freeing thread.
+   * May be NULL. */
+  void (*close)(uintptr_t user);
+  /* Length of the media in 100-ns units; asked once at creation on the
+   * creating thread. May be NULL (length 0). */
+  int64_t (*duration)(uintptr_t user);
+  /* Fill `buffer` (`size` bytes) with the data at media position
+   * `position` (100-ns units); return the bytes written (at most size)
+   * or ZELVO_CUSTOM_END. Runs on the source's streaming thread. May be
+   * NULL (buffers are then zero-filled). */
+  uint32_t (*fill)(void *buffer, uint32_t size, int64_t position, uintptr_t user);
+  /* Tells the caller the source restarts at `start` (100-ns units) after
+   * a seek or rate change. Runs on the streaming or the seeking thread.
+   * May be NULL. */
+  void (*seek)(int64_t start, uintptr_t user);
+  /* Passed to every callback. */
+  uintptr_t user;
 } ZelvoCustomStream;
 
 /*
@@ -545,8 +548,7 @@ typedef struct ZelvoCustomStream {
  * Fails when the stream cannot be rendered (e.g. no decoder accepts the
  * subtype) or its format or subtype is not one the library knows.
  */
-ZELVO_API ChannelHandle Zelvo_StreamCreateCustom(const ZelvoCustomStream *source,
-                                                 ZelvoWindow owner, uint32_t flags);
+ZELVO_API ChannelHandle Zelvo_StreamCreateCustom(const ZelvoCustomStream *source, ZelvoWindow owner, uint32_t flags);
 
 /*
  * Opens a capture channel previewing audio capture device `audio_device`
@@ -566,8 +568,8 @@ ZELVO_API ChannelHandle Zelvo_StreamCreateCustom(const ZelvoCustomStream *source
  * The video size and frame rate are known once the preview has played.
  * Library thread; blocks while the devices are opened.
  */
-ZELVO_API ChannelHandle Zelvo_CaptureCreate(uint32_t audio_device, uint32_t video_device,
-                                            int32_t unused1, int32_t unused2, uint32_t flags);
+ZELVO_API ChannelHandle Zelvo_CaptureCreate(uint32_t audio_device, uint32_t video_device, int32_t unused1,
+                                            int32_t unused2, uint32_t flags);
 
 /* ======================================================================
  * Playback and timeline
@@ -576,16 +578,16 @@ ZELVO_API ChannelHandle Zelvo_CaptureCreate(uint32_t audio_device, uint32_t vide
 /* Channel states (Zelvo_ChannelGetState). The state is the library's own
  * record: it changes only through play, pause and stop, never because the
  * medium ended. */
-#define ZELVO_STATE_NONE    0u /* no pipeline (torn down) */
+#define ZELVO_STATE_NONE 0u /* no pipeline (torn down) */
 #define ZELVO_STATE_PLAYING 1u
-#define ZELVO_STATE_PAUSED  2u
+#define ZELVO_STATE_PAUSED 2u
 #define ZELVO_STATE_STOPPED 3u /* the state after every creation */
 
 /* Position and length modes. */
-#define ZELVO_POS_SECONDS      0 /* seconds */
-#define ZELVO_POS_FRAMES       1 /* video frames at the renderer's frame rate */
+#define ZELVO_POS_SECONDS 0      /* seconds */
+#define ZELVO_POS_FRAMES 1       /* video frames at the renderer's frame rate */
 #define ZELVO_POS_MILLISECONDS 2 /* milliseconds */
-#define ZELVO_POS_REFTIME      3 /* 100-ns units */
+#define ZELVO_POS_REFTIME 3      /* 100-ns units */
 
 /*
  * Starts or resumes playback of a stopped or paused channel. Stores
@@ -642,15 +644,13 @@ ZELVO_API double Zelvo_ChannelGetPosition(ChannelHandle handle, int32_t mode);
  * without a ready renderer and frame rate: stores ZELVO_ERROR_POSITION.
  * Library thread; blocks until the flushing seek is done.
  */
-ZELVO_API uint32_t Zelvo_ChannelSetPosition(ChannelHandle handle, double position,
-                                            int32_t mode);
+ZELVO_API uint32_t Zelvo_ChannelSetPosition(ChannelHandle handle, double position, int32_t mode);
 
 /*
  * As Zelvo_ChannelSetPosition with a whole number of `mode` units (for
  * hosts without doubles).
  */
-ZELVO_API uint32_t Zelvo_ChannelSetPositionVB(ChannelHandle handle, int64_t position,
-                                              int32_t mode);
+ZELVO_API uint32_t Zelvo_ChannelSetPositionVB(ChannelHandle handle, int64_t position, int32_t mode);
 
 /*
  * Renders a further file into the channel's pipeline, in whatever state it
@@ -658,24 +658,25 @@ ZELVO_API uint32_t Zelvo_ChannelSetPositionVB(ChannelHandle handle, int64_t posi
  * for it. Returns 1 when rendered, 0 otherwise (the channel goes on as
  * before). Stores no code of its own. Library thread; blocks.
  */
-ZELVO_API uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name,
-                                        uint32_t flags);
+ZELVO_API uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name, uint32_t flags);
 
 /* Sync types: the `type` argument of ZelvoSyncProc. */
-#define ZELVO_SYNC_END         1u /* the medium played to its end, or playback failed
-                                     under the channel (sound server lost, file cut
+#define ZELVO_SYNC_END                                                                \
+  1u                              /* the medium played to its end, or playback failed \
+                                     under the channel (sound server lost, file cut   \
                                      short: once, no loop seek); data 0 */
 #define ZELVO_SYNC_DVD_CHAPTER 2u /* data: the new chapter number */
-#define ZELVO_SYNC_DVD_TITLE   3u /* data: the new title number (it plays from its start) */
-#define ZELVO_SYNC_DVD_ERROR   4u /* data 0 */
-#define ZELVO_SYNC_REPAINT     5u /* a window showing a paused or stopped picture was
-                                     exposed (uncovered, mapped again); the library
-                                     has drawn the picture again itself, so a host
-                                     needs to do nothing; data 0 */
-#define ZELVO_SYNC_VIDEO_SIZE  6u /* data: native width in bits 0-15, height in 16-31 */
+#define ZELVO_SYNC_DVD_TITLE 3u   /* data: the new title number (it plays from its start) */
+#define ZELVO_SYNC_DVD_ERROR 4u   /* data 0 */
+#define ZELVO_SYNC_REPAINT                                                           \
+  5u                             /* a window showing a paused or stopped picture was \
+                                    exposed (uncovered, mapped again); the library   \
+                                    has drawn the picture again itself, so a host    \
+                                    needs to do nothing; data 0 */
+#define ZELVO_SYNC_VIDEO_SIZE 6u /* data: native width in bits 0-15, height in 16-31 */
 
 /* Width and height carried by a ZELVO_SYNC_VIDEO_SIZE data value. */
-#define ZELVO_SYNC_VIDEO_WIDTH(data)  ((uint32_t)(data) & 0xFFFFu)
+#define ZELVO_SYNC_VIDEO_WIDTH(data) ((uint32_t)(data)&0xFFFFu)
 #define ZELVO_SYNC_VIDEO_HEIGHT(data) (((uint32_t)(data) >> 16) & 0xFFFFu)
 
 /*
@@ -686,15 +687,13 @@ ZELVO_API uint32_t Zelvo_ChannelAddFile(ChannelHandle handle, const void *name,
  * the channel goes when the callback returns, and no callback and no loop
  * seek follow). `user` is the value given to Zelvo_ChannelCallBackSync.
  */
-typedef void (*ZelvoSyncProc)(ChannelHandle handle, uint32_t type, uint32_t data,
-                              uintptr_t user);
+typedef void (*ZelvoSyncProc)(ChannelHandle handle, uint32_t type, uint32_t data, uintptr_t user);
 
 /*
  * Sets (or, with proc NULL, removes) the channel's event callback; a later
  * call replaces both proc and user. Returns 1. Library thread.
  */
-ZELVO_API uint32_t Zelvo_ChannelCallBackSync(ChannelHandle handle, ZelvoSyncProc proc,
-                                             uintptr_t user);
+ZELVO_API uint32_t Zelvo_ChannelCallBackSync(ChannelHandle handle, ZelvoSyncProc proc, uintptr_t user);
 
 /* ======================================================================
  * Stream selection
@@ -702,27 +701,26 @@ ZELVO_API uint32_t Zelvo_ChannelCallBackSync(ChannelHandle handle, ZelvoSyncProc
 
 /* Kinds of alternative streams (ZelvoStreamInfo.kind). */
 #define ZELVO_STREAM_UNKNOWN 0u /* no media type known */
-#define ZELVO_STREAM_VIDEO   1u
-#define ZELVO_STREAM_AUDIO   2u
-#define ZELVO_STREAM_OTHER   3u /* subtitles and anything else */
+#define ZELVO_STREAM_VIDEO 1u
+#define ZELVO_STREAM_AUDIO 2u
+#define ZELVO_STREAM_OTHER 3u /* subtitles and anything else */
 
 /* One alternative stream of the medium (audio language, subtitle track,
  * video angle), filled by Zelvo_ChannelGetStream. 24 bytes. */
 typedef struct ZelvoStreamInfo {
-    uint32_t kind;        /* ZELVO_STREAM_* */
-    uint32_t reserved;    /* not written */
-    const char *name;     /* UTF-8, at most 259 bytes, owned by the library; written
-                             only when the stream has a name; valid until the next
-                             stream query on the same channel */
-    uint32_t index;       /* the index asked for */
-    uint32_t enabled;     /* 1 when the stream is selected, else 0 */
+  uint32_t kind;     /* ZELVO_STREAM_* */
+  uint32_t reserved; /* not written */
+  const char *name;  /* UTF-8, at most 259 bytes, owned by the library; written
+                        only when the stream has a name; valid until the next
+                        stream query on the same channel */
+  uint32_t index;    /* the index asked for */
+  uint32_t enabled;  /* 1 when the stream is selected, else 0 */
 } ZelvoStreamInfo;
 
 /* Called once per stream by Zelvo_ChannelEnumerateStreams, on the calling
  * thread, with the values of one ZelvoStreamInfo; `name` is valid only
  * during the call. */
-typedef void (*ZelvoStreamProc)(uint32_t kind, const char *name, uint32_t index,
-                                uint32_t enabled, uintptr_t user);
+typedef void (*ZelvoStreamProc)(uint32_t kind, const char *name, uint32_t index, uint32_t enabled, uintptr_t user);
 
 /*
  * Stream selection is offered for files opened by name (Zelvo_StreamCreateFile
@@ -747,15 +745,13 @@ ZELVO_API uint32_t Zelvo_ChannelStreamsCount(ChannelHandle handle);
  * then left untouched and the problem reported to the user), 0 when `info`
  * is NULL or there is no stream selection. Library thread.
  */
-ZELVO_API uint32_t Zelvo_ChannelGetStream(ChannelHandle handle, uint32_t index,
-                                          ZelvoStreamInfo *info);
+ZELVO_API uint32_t Zelvo_ChannelGetStream(ChannelHandle handle, uint32_t index, ZelvoStreamInfo *info);
 
 /*
  * Calls `proc` once per stream, index from 0, synchronously. Returns the
  * number of calls made; 0 when proc is NULL. Library thread.
  */
-ZELVO_API uint32_t Zelvo_ChannelEnumerateStreams(ChannelHandle handle, ZelvoStreamProc proc,
-                                                 uintptr_t user);
+ZELVO_API uint32_t Zelvo_ChannelEnumerateStreams(ChannelHandle handle, ZelvoStreamProc proc, uintptr_t user);
 
 /*
  * Selects stream `index`; the other streams of its kind are deselected.
@@ -778,8 +774,7 @@ ZELVO_API uint32_t Zelvo_ChannelEnableStream(ChannelHandle handle, uint32_t inde
  * be written after construction and has a boolean, number, enumeration,
  * flags or string value. An element with an empty name is counted but not
  * reported. */
-typedef void (*ZelvoFilterProc)(uintptr_t reserved1, const char *name, uint32_t has_pages,
-                                uintptr_t reserved2);
+typedef void (*ZelvoFilterProc)(uintptr_t reserved1, const char *name, uint32_t has_pages, uintptr_t reserved2);
 
 /*
  * Lists the elements of the channel's pipeline (sources, demuxers,
@@ -789,8 +784,7 @@ typedef void (*ZelvoFilterProc)(uintptr_t reserved1, const char *name, uint32_t 
  * an element cannot be read, stores ZELVO_ERROR_DIRECTSHOW and returns 0
  * (calls already made stand). Library thread.
  */
-ZELVO_API uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle,
-                                                    ZelvoFilterProc proc);
+ZELVO_API uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle, ZelvoFilterProc proc);
 
 /*
  * Shows the settings dialog of the element at position `index` (from 0, in
@@ -806,15 +800,15 @@ ZELVO_API uint32_t Zelvo_ChannelGetConnectedFilters(ChannelHandle handle,
  * index or one past the last element stores ZELVO_ERROR_DIRECTSHOW;
  * otherwise stores ZELVO_OK. Library thread.
  */
-ZELVO_API void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index,
-                                            ZelvoWindow owner);
+ZELVO_API void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index, ZelvoWindow owner);
 
 /* Channel attributes (Zelvo_ChannelSetAttribute / GetAttribute). */
-#define ZELVO_ATTRIB_VOLUME  1 /* 1..100, truncated; 0 or less mutes (reads back 1);
+#define ZELVO_ATTRIB_VOLUME                                                          \
+  1                            /* 1..100, truncated; 0 or less mutes (reads back 1); \
                                   100.0 without audio output */
 #define ZELVO_ATTRIB_BALANCE 2 /* -100.0 (left) .. 100.0 (right) percent */
-#define ZELVO_ATTRIB_RATE    3 /* playback rate of the pipeline, 1.0 = normal */
-#define ZELVO_ATTRIB_ALPHA   4 /* opacity of the main video, percent 0..100 */
+#define ZELVO_ATTRIB_RATE 3    /* playback rate of the pipeline, 1.0 = normal */
+#define ZELVO_ATTRIB_ALPHA 4   /* opacity of the main video, percent 0..100 */
 
 /*
  * Sets a channel attribute (ZELVO_ATTRIB_*). Volume and balance without
@@ -825,8 +819,7 @@ ZELVO_API void Zelvo_ShowFilterPropertyPage(ChannelHandle handle, int32_t index,
  * one that is not a finite number leaves the rate as it was. Library
  * thread.
  */
-ZELVO_API void Zelvo_ChannelSetAttribute(ChannelHandle handle, int32_t attribute,
-                                         float value);
+ZELVO_API void Zelvo_ChannelSetAttribute(ChannelHandle handle, int32_t attribute, float value);
 
 /*
  * Reads a channel attribute. Rate stores ZELVO_OK; alpha without video
@@ -839,15 +832,15 @@ ZELVO_API float Zelvo_ChannelGetAttribute(ChannelHandle handle, int32_t attribut
  * Video fields are 0 without a video renderer, audio fields 0 without a
  * known audio format. Note the order: height before width. 28 bytes. */
 typedef struct ZelvoChannelInfo {
-    float frame_rate;                /* frames per second */
-    int32_t video_height;            /* native height, pixels */
-    int32_t video_width;             /* native width, pixels */
-    uint32_t audio_channels;
-    uint32_t audio_sample_rate;      /* hertz */
-    uint32_t audio_bits_per_sample;
-    uint8_t extensible;              /* 1 when the audio format is an extensible
-                                        (multichannel) format, else 0 */
-    uint8_t reserved[3];             /* zero */
+  float frame_rate;     /* frames per second */
+  int32_t video_height; /* native height, pixels */
+  int32_t video_width;  /* native width, pixels */
+  uint32_t audio_channels;
+  uint32_t audio_sample_rate; /* hertz */
+  uint32_t audio_bits_per_sample;
+  uint8_t extensible;  /* 1 when the audio format is an extensible
+                          (multichannel) format, else 0 */
+  uint8_t reserved[3]; /* zero */
 } ZelvoChannelInfo;
 
 /*
@@ -898,8 +891,7 @@ ZELVO_API uint32_t Zelvo_ChannelRemoveWindow(ChannelHandle handle, uint32_t wind
  * non-zero when not (also without a main renderer); an unknown extra id
  * returns 0. Library thread.
  */
-ZELVO_API int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id,
-                                         ZelvoWindow window);
+ZELVO_API int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_id, ZelvoWindow window);
 
 /*
  * Places the picture of the main video (id 0) or an extra window inside
@@ -909,9 +901,8 @@ ZELVO_API int32_t Zelvo_ChannelSetWindow(ChannelHandle handle, uint32_t window_i
  * ignore them. Returns 0 when applied, non-zero when not; an unknown extra
  * id returns 0. Library thread.
  */
-ZELVO_API int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id,
-                                            int32_t left, int32_t top, int32_t right,
-                                            int32_t bottom);
+ZELVO_API int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int32_t left, int32_t top,
+                                            int32_t right, int32_t bottom);
 
 /*
  * Switches the main video to full screen (on != 0) or back, for the
@@ -927,8 +918,7 @@ ZELVO_API void Zelvo_ChannelSetFullscreen(ChannelHandle handle, uint32_t on);
  * or nothing to repaint (no renderer, unknown id), 0 when the renderer
  * failed or the lookup failed. Library thread.
  */
-ZELVO_API int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id,
-                                       uintptr_t device_context);
+ZELVO_API int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id, uintptr_t device_context);
 
 /*
  * Places mixer input `stream` (0 = first video) of the main renderer inside
@@ -938,8 +928,8 @@ ZELVO_API int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id,
  * otherwise stores ZELVO_OK and returns 1 when applied, 0 when not.
  * Library thread.
  */
-ZELVO_API int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t left,
-                                         int32_t top, int32_t right, int32_t bottom);
+ZELVO_API int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t left, int32_t top,
+                                         int32_t right, int32_t bottom);
 
 /* ======================================================================
  * Frame capture, overlay, colour and opacity
@@ -958,15 +948,15 @@ ZELVO_API void *Zelvo_ChannelGetBitmap(ChannelHandle handle);
 
 /* A bitmap blended over the video (Zelvo_ChannelOverlayBMP). 56 bytes. */
 typedef struct OverlayBitmap {
-    int32_t show;              /* > 0 shows the bitmap as described; 0 or less removes
-                                  the overlay (harmless when none is shown) */
-    ZelvoRect source;          /* part of the bitmap to use, pixels */
-    ZelvoNormalizedRect dest;  /* where it goes, relative to the picture, 0.0..1.0 */
-    float alpha;               /* opacity, 0.0 transparent .. 1.0 opaque */
-    uint32_t color_key;        /* 0x00BBGGRR; pixels of this colour are transparent */
-    uint32_t reserved;         /* not read */
-    const void *bitmap;        /* the "device context": a bitmap block (header + pixels),
-                                  read during the call only */
+  int32_t show;             /* > 0 shows the bitmap as described; 0 or less removes
+                               the overlay (harmless when none is shown) */
+  ZelvoRect source;         /* part of the bitmap to use, pixels */
+  ZelvoNormalizedRect dest; /* where it goes, relative to the picture, 0.0..1.0 */
+  float alpha;              /* opacity, 0.0 transparent .. 1.0 opaque */
+  uint32_t color_key;       /* 0x00BBGGRR; pixels of this colour are transparent */
+  uint32_t reserved;        /* not read */
+  const void *bitmap;       /* the "device context": a bitmap block (header + pixels),
+                               read during the call only */
 } OverlayBitmap;
 
 /*
@@ -980,28 +970,28 @@ ZELVO_API int32_t Zelvo_ChannelOverlayBMP(ChannelHandle handle, const OverlayBit
 
 /* Colour controls (ColorRange.property). */
 #define ZELVO_COLOR_BRIGHTNESS 1
-#define ZELVO_COLOR_CONTRAST   2
-#define ZELVO_COLOR_HUE        4
+#define ZELVO_COLOR_CONTRAST 2
+#define ZELVO_COLOR_HUE 4
 #define ZELVO_COLOR_SATURATION 8
 
 /* Range of one colour control, filled by Zelvo_ChannelColorRange. The
  * units are those of the renderer; use the range to scale. 20 bytes. */
 typedef struct ColorRange {
-    float min_value;      /* out */
-    float max_value;      /* out */
-    float default_value;  /* out */
-    float step_size;      /* out */
-    int32_t property;     /* in: one ZELVO_COLOR_* value */
+  float min_value;     /* out */
+  float max_value;     /* out */
+  float default_value; /* out */
+  float step_size;     /* out */
+  int32_t property;    /* in: one ZELVO_COLOR_* value */
 } ColorRange;
 
 /* All four colour controls, applied together by Zelvo_ChannelSetColors,
  * each within the range Zelvo_ChannelColorRange reports. Note the order:
  * contrast first. 16 bytes. */
 typedef struct ColorValues {
-    float contrast;
-    float brightness;
-    float hue;
-    float saturation;
+  float contrast;
+  float brightness;
+  float hue;
+  float saturation;
 } ColorValues;
 
 /*
@@ -1011,16 +1001,14 @@ typedef struct ColorValues {
  * filled, 0 when not (NULL record, an unsupported property or a renderer
  * without colour controls: kinds 1, 3, 6, 7). Library thread.
  */
-ZELVO_API int32_t Zelvo_ChannelColorRange(ChannelHandle handle, uint32_t stream,
-                                          ColorRange *range);
+ZELVO_API int32_t Zelvo_ChannelColorRange(ChannelHandle handle, uint32_t stream, ColorRange *range);
 
 /*
  * Applies all four colour controls to mixer input `stream`. Without a
  * ready main renderer stores ZELVO_ERROR_NOVIDEO and returns 0. Returns 1
  * when applied, 0 when not (NULL record, kinds 1, 3, 6, 7). Library thread.
  */
-ZELVO_API int32_t Zelvo_ChannelSetColors(ChannelHandle handle, uint32_t stream,
-                                         const ColorValues *values);
+ZELVO_API int32_t Zelvo_ChannelSetColors(ChannelHandle handle, uint32_t stream, const ColorValues *values);
 
 /*
  * Sets the opacity of mixer input `stream` of the main video (id 0) or an
@@ -1028,8 +1016,7 @@ ZELVO_API int32_t Zelvo_ChannelSetColors(ChannelHandle handle, uint32_t stream,
  * and 7, without a mixer, report 1 without effect), 0 when the mixer
  * refused or the renderer or the window is missing. Library thread.
  */
-ZELVO_API int32_t Zelvo_SetVideoAlpha(ChannelHandle handle, uint32_t window_id,
-                                      uint32_t stream, float alpha);
+ZELVO_API int32_t Zelvo_SetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t stream, float alpha);
 
 /*
  * Returns the opacity, in percent, of mixer input `stream` of the main
@@ -1038,8 +1025,7 @@ ZELVO_API int32_t Zelvo_SetVideoAlpha(ChannelHandle handle, uint32_t window_id,
  * main renderer stores ZELVO_ERROR_NOVIDEO and returns 0.0; an unknown
  * extra id returns 0.0. Library thread.
  */
-ZELVO_API float Zelvo_GetVideoAlpha(ChannelHandle handle, uint32_t window_id,
-                                    uint32_t stream);
+ZELVO_API float Zelvo_GetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t stream);
 
 /* ======================================================================
  * Video processing callbacks and virtual camera
@@ -1053,9 +1039,8 @@ ZELVO_API float Zelvo_GetVideoAlpha(ChannelHandle handle, uint32_t window_id,
  * callback may change the pixels in place but not the length. `id` is the
  * registration id; the reserved values are 0.
  */
-typedef void (*DvpCallback)(uint32_t id, uint32_t reserved1, void *frame, uint32_t length,
-                            uint32_t format, uint32_t reserved2, uint32_t reserved3,
-                            uintptr_t user);
+typedef void (*DvpCallback)(uint32_t id, uint32_t reserved1, void *frame, uint32_t length, uint32_t format,
+                            uint32_t reserved2, uint32_t reserved3, uintptr_t user);
 
 /*
  * Registers a frame-processing callback on the channel's video processor
@@ -1102,11 +1087,11 @@ ZELVO_API uint32_t Zelvo_ChannelRemoveDVP(ChannelHandle handle, uint32_t id);
  * window has them queued; whether the component acts is not reported.
  */
 #define ZELVO_VCAM_WINDOW_TITLE "VCam Dummy Window"
-#define ZELVO_VCAM_MSG_WINDOW   0x8D2u   /* carries the main video's window */
-#define ZELVO_VCAM_MSG_VALUE    0x8D3u   /* carries the caller's value */
-#define ZELVO_VCAM_MSG_FRAME    0x4Au    /* a frame was stored on the window */
-#define ZELVO_VCAM_FLAGS        0x1u     /* the flag word of WINDOW and VALUE */
-#define ZELVO_VCAM_FRAME_BYTES  307200u  /* bytes pushed by Zelvo_VCamPush */
+#define ZELVO_VCAM_MSG_WINDOW 0x8D2u   /* carries the main video's window */
+#define ZELVO_VCAM_MSG_VALUE 0x8D3u    /* carries the caller's value */
+#define ZELVO_VCAM_MSG_FRAME 0x4Au     /* a frame was stored on the window */
+#define ZELVO_VCAM_FLAGS 0x1u          /* the flag word of WINDOW and VALUE */
+#define ZELVO_VCAM_FRAME_BYTES 307200u /* bytes pushed by Zelvo_VCamPush */
 
 /*
  * Tells the virtual-camera component which window to capture (the window
@@ -1136,81 +1121,81 @@ ZELVO_API uint32_t Zelvo_VCamPush(uintptr_t value, const void *data);
  * records of types 1..6 are the published DirectSound effect parameter
  * records, same fields, units, ranges and defaults. */
 #define ZELVO_FX_WAVES_REVERB 1 /* ZelvoFxWavesReverb */
-#define ZELVO_FX_PARAMEQ      2 /* ZelvoFxParamEq */
-#define ZELVO_FX_CHORUS       3 /* ZelvoFxChorus */
-#define ZELVO_FX_COMPRESSOR   4 /* ZelvoFxCompressor */
-#define ZELVO_FX_ECHO         5 /* ZelvoFxEcho */
-#define ZELVO_FX_FLANGER      6 /* ZelvoFxFlanger */
-#define ZELVO_FX_TEMPO        7 /* ZelvoFxTempo */
-#define ZELVO_FX_CHANNEL_MIX  8 /* ZelvoFxChannelMix; 16-bit stereo only */
+#define ZELVO_FX_PARAMEQ 2      /* ZelvoFxParamEq */
+#define ZELVO_FX_CHORUS 3       /* ZelvoFxChorus */
+#define ZELVO_FX_COMPRESSOR 4   /* ZelvoFxCompressor */
+#define ZELVO_FX_ECHO 5         /* ZelvoFxEcho */
+#define ZELVO_FX_FLANGER 6      /* ZelvoFxFlanger */
+#define ZELVO_FX_TEMPO 7        /* ZelvoFxTempo */
+#define ZELVO_FX_CHANNEL_MIX 8  /* ZelvoFxChannelMix; 16-bit stereo only */
 
 /* Waves reverb. 16 bytes. */
 typedef struct ZelvoFxWavesReverb {
-    float fInGain;          /* input gain, dB, -96..0, default 0 */
-    float fReverbMix;       /* reverb mix, dB, -96..0, default 0 */
-    float fReverbTime;      /* reverb time, ms, 0.001..3000, default 1000 */
-    float fHighFreqRTRatio; /* high-frequency reverb time ratio, 0.001..0.999, default 0.001 */
+  float fInGain;          /* input gain, dB, -96..0, default 0 */
+  float fReverbMix;       /* reverb mix, dB, -96..0, default 0 */
+  float fReverbTime;      /* reverb time, ms, 0.001..3000, default 1000 */
+  float fHighFreqRTRatio; /* high-frequency reverb time ratio, 0.001..0.999, default 0.001 */
 } ZelvoFxWavesReverb;
 
 /* Parametric equaliser (one band). 12 bytes. */
 typedef struct ZelvoFxParamEq {
-    float fCenter;    /* centre frequency, Hz, 80..16000 and at most a third of the
-                         sample rate, default 8000 */
-    float fBandwidth; /* bandwidth, semitones, 1..36, default 12 */
-    float fGain;      /* gain, dB, -15..15, default 0 */
+  float fCenter;    /* centre frequency, Hz, 80..16000 and at most a third of the
+                       sample rate, default 8000 */
+  float fBandwidth; /* bandwidth, semitones, 1..36, default 12 */
+  float fGain;      /* gain, dB, -15..15, default 0 */
 } ZelvoFxParamEq;
 
 /* LFO waveforms (lWaveform of chorus and flanger). */
 #define ZELVO_FX_WAVE_TRIANGLE 0
-#define ZELVO_FX_WAVE_SINE     1
+#define ZELVO_FX_WAVE_SINE 1
 /* Phase difference of the left and right LFOs (lPhase of chorus and
  * flanger). */
 #define ZELVO_FX_PHASE_NEG_180 0
-#define ZELVO_FX_PHASE_NEG_90  1
-#define ZELVO_FX_PHASE_ZERO    2
-#define ZELVO_FX_PHASE_90      3
-#define ZELVO_FX_PHASE_180     4
+#define ZELVO_FX_PHASE_NEG_90 1
+#define ZELVO_FX_PHASE_ZERO 2
+#define ZELVO_FX_PHASE_90 3
+#define ZELVO_FX_PHASE_180 4
 
 /* Chorus. 28 bytes. */
 typedef struct ZelvoFxChorus {
-    float fWetDryMix;  /* wet (processed) share, percent, 0..100, default 50 */
-    float fDepth;      /* LFO modulation of the delay, percent, 0..100, default 10 */
-    float fFeedback;   /* output fed back, percent, -99..99, default 25 */
-    float fFrequency;  /* LFO frequency, Hz, 0..10, default 1.1 */
-    int32_t lWaveform; /* ZELVO_FX_WAVE_*, default sine (1) */
-    float fDelay;      /* delay, ms, 0..20, default 16 */
-    int32_t lPhase;    /* ZELVO_FX_PHASE_*, 0..4, default 90 degrees (3) */
+  float fWetDryMix;  /* wet (processed) share, percent, 0..100, default 50 */
+  float fDepth;      /* LFO modulation of the delay, percent, 0..100, default 10 */
+  float fFeedback;   /* output fed back, percent, -99..99, default 25 */
+  float fFrequency;  /* LFO frequency, Hz, 0..10, default 1.1 */
+  int32_t lWaveform; /* ZELVO_FX_WAVE_*, default sine (1) */
+  float fDelay;      /* delay, ms, 0..20, default 16 */
+  int32_t lPhase;    /* ZELVO_FX_PHASE_*, 0..4, default 90 degrees (3) */
 } ZelvoFxChorus;
 
 /* Compressor. 24 bytes. */
 typedef struct ZelvoFxCompressor {
-    float fGain;      /* output gain after compression, dB, -60..60, default 0 */
-    float fAttack;    /* time to full compression, ms, 0.01..500, default 10 */
-    float fRelease;   /* time to stop after falling below the threshold, ms,
-                         50..3000, default 200 */
-    float fThreshold; /* level where compression starts, dB, -60..0, default -20 */
-    float fRatio;     /* compression ratio n:1, 1..100, default 3 */
-    float fPredelay;  /* delay before the attack phase, ms, 0..4, default 4 */
+  float fGain;      /* output gain after compression, dB, -60..60, default 0 */
+  float fAttack;    /* time to full compression, ms, 0.01..500, default 10 */
+  float fRelease;   /* time to stop after falling below the threshold, ms,
+                       50..3000, default 200 */
+  float fThreshold; /* level where compression starts, dB, -60..0, default -20 */
+  float fRatio;     /* compression ratio n:1, 1..100, default 3 */
+  float fPredelay;  /* delay before the attack phase, ms, 0..4, default 4 */
 } ZelvoFxCompressor;
 
 /* Echo. 20 bytes. */
 typedef struct ZelvoFxEcho {
-    float fWetDryMix;  /* wet (processed) share, percent, 0..100, default 50 */
-    float fFeedback;   /* output fed back, percent, 0..100, default 50 */
-    float fLeftDelay;  /* left delay, ms, 1..2000, default 500 */
-    float fRightDelay; /* right delay, ms, 1..2000, default 500 */
-    int32_t lPanDelay; /* 1 swaps left and right delays with each echo, 0 not; default 0 */
+  float fWetDryMix;  /* wet (processed) share, percent, 0..100, default 50 */
+  float fFeedback;   /* output fed back, percent, 0..100, default 50 */
+  float fLeftDelay;  /* left delay, ms, 1..2000, default 500 */
+  float fRightDelay; /* right delay, ms, 1..2000, default 500 */
+  int32_t lPanDelay; /* 1 swaps left and right delays with each echo, 0 not; default 0 */
 } ZelvoFxEcho;
 
 /* Flanger. 28 bytes. */
 typedef struct ZelvoFxFlanger {
-    float fWetDryMix;  /* wet (processed) share, percent, 0..100, default 50 */
-    float fDepth;      /* LFO modulation of the delay, percent, 0..100, default 100 */
-    float fFeedback;   /* output fed back, percent, -99..99, default -50 */
-    float fFrequency;  /* LFO frequency, Hz, 0..10, default 0.25 */
-    int32_t lWaveform; /* ZELVO_FX_WAVE_*, default sine (1) */
-    float fDelay;      /* delay, ms, 0..4, default 2 */
-    int32_t lPhase;    /* ZELVO_FX_PHASE_*, 0..4, default zero (2) */
+  float fWetDryMix;  /* wet (processed) share, percent, 0..100, default 50 */
+  float fDepth;      /* LFO modulation of the delay, percent, 0..100, default 100 */
+  float fFeedback;   /* output fed back, percent, -99..99, default -50 */
+  float fFrequency;  /* LFO frequency, Hz, 0..10, default 0.25 */
+  int32_t lWaveform; /* ZELVO_FX_WAVE_*, default sine (1) */
+  float fDelay;      /* delay, ms, 0..4, default 2 */
+  int32_t lPhase;    /* ZELVO_FX_PHASE_*, 0..4, default zero (2) */
 } ZelvoFxFlanger;
 
 /* Tempo, pitch and rate of the samples (SoundTouch); the pipeline's clock
@@ -1218,19 +1203,19 @@ typedef struct ZelvoFxFlanger {
  * bypassed while tempo is 1.0 and pitch 0.0, whatever the rate. Streams of
  * more than two channels pass unchanged. 12 bytes. */
 typedef struct ZelvoFxTempo {
-    float tempo; /* tempo factor, default 1.0 */
-    float pitch; /* pitch shift, semitones, default 0.0 */
-    float rate;  /* rate factor, at least 0.1 (smaller values store 0.1), default 1.0 */
+  float tempo; /* tempo factor, default 1.0 */
+  float pitch; /* pitch shift, semitones, default 0.0 */
+  float rate;  /* rate factor, at least 0.1 (smaller values store 0.1), default 1.0 */
 } ZelvoFxTempo;
 
 /* Channel mix modes (ZelvoFxChannelMix.mode). */
-#define ZELVO_CHANNEL_MIX_OFF           0 /* signal unchanged (default) */
+#define ZELVO_CHANNEL_MIX_OFF 0           /* signal unchanged (default) */
 #define ZELVO_CHANNEL_MIX_LEFT_TO_RIGHT 1 /* left sample copied onto the right */
 #define ZELVO_CHANNEL_MIX_RIGHT_TO_LEFT 2 /* any other value: right onto the left */
 
 /* Channel mix of a 16-bit stereo signal. 4 bytes. */
 typedef struct ZelvoFxChannelMix {
-    int32_t mode; /* ZELVO_CHANNEL_MIX_* */
+  int32_t mode; /* ZELVO_CHANNEL_MIX_* */
 } ZelvoFxChannelMix;
 
 /*
@@ -1258,8 +1243,7 @@ ZELVO_API uint32_t Zelvo_ChannelRemoveFX(ChannelHandle handle, uint32_t fx);
  * A record with a value outside its documented range is refused whole: the
  * effect keeps its values. Library thread.
  */
-ZELVO_API uint32_t Zelvo_SetFXParameters(ChannelHandle handle, uint32_t fx,
-                                         const void *params);
+ZELVO_API uint32_t Zelvo_SetFXParameters(ChannelHandle handle, uint32_t fx, const void *params);
 
 /*
  * Copies the parameters of effect `fx` into `params`, the parameter record
@@ -1277,8 +1261,7 @@ ZELVO_API uint32_t Zelvo_GetFXParameters(ChannelHandle handle, uint32_t fx, void
  * the callback may change them in place but not their number. `id` is the
  * registration id; `channel` is always 0. It must not register or remove callbacks of its own channel.
  */
-typedef void (*ZelvoDspProc)(uint32_t id, uint32_t channel, void *buffer, uint32_t length,
-                             uintptr_t user);
+typedef void (*ZelvoDspProc)(uint32_t id, uint32_t channel, void *buffer, uint32_t length, uintptr_t user);
 
 /*
  * Registers a sample callback. Returns its id (the first of a channel is
@@ -1286,8 +1269,7 @@ typedef void (*ZelvoDspProc)(uint32_t id, uint32_t channel, void *buffer, uint32
  * effects element or the audio format is not known yet. No code of its
  * own. Library thread.
  */
-ZELVO_API uint32_t Zelvo_ChannelSetDSP(ChannelHandle handle, ZelvoDspProc proc,
-                                       uintptr_t user);
+ZELVO_API uint32_t Zelvo_ChannelSetDSP(ChannelHandle handle, ZelvoDspProc proc, uintptr_t user);
 
 /*
  * Removes a sample callback. Returns 1 when found, 0 otherwise. Once it
@@ -1301,12 +1283,14 @@ ZELVO_API uint32_t Zelvo_ChannelRemoveDSP(ChannelHandle handle, uint32_t id);
  * ====================================================================== */
 
 /* Request values of Zelvo_ChannelGetData (its `length` argument). */
-#define ZELVO_DATA_FFT512 0x60000001u /* 256 float magnitudes (1024 bytes) of a 512-point
-                                         transform; 0x60000002 and 0x60000003 are the same */
-#define ZELVO_DATA_FLOAT  0x40000000u /* | bytes (low 16 bits): that many bytes of float
-                                         samples */
+#define ZELVO_DATA_FFT512                                         \
+  0x60000001u /* 256 float magnitudes (1024 bytes) of a 512-point \
+                 transform; 0x60000002 and 0x60000003 are the same */
+#define ZELVO_DATA_FLOAT                                         \
+  0x40000000u /* | bytes (low 16 bits): that many bytes of float \
+                 samples */
 /* Result of Zelvo_ChannelGetData on a decode channel after its end. */
-#define ZELVO_DATA_ENDED  0xFFFFFFFFu
+#define ZELVO_DATA_ENDED 0xFFFFFFFFu
 
 /*
  * Copies recent or decoded audio into `buffer`:
@@ -1328,7 +1312,7 @@ ZELVO_API uint32_t Zelvo_ChannelRemoveDSP(ChannelHandle handle, uint32_t id);
 ZELVO_API uint32_t Zelvo_ChannelGetData(ChannelHandle handle, void *buffer, uint32_t length);
 
 /* Left and right peaks of a Zelvo_ChannelGetLevel result, 0..32767. */
-#define ZELVO_LEVEL_LEFT(level)  ((uint32_t)(level) & 0xFFFFu)
+#define ZELVO_LEVEL_LEFT(level) ((uint32_t)(level)&0xFFFFu)
 #define ZELVO_LEVEL_RIGHT(level) (((uint32_t)(level) >> 16) & 0xFFFFu)
 
 /*
@@ -1345,12 +1329,13 @@ ZELVO_API uint32_t Zelvo_ChannelGetLevel(ChannelHandle handle);
  * ====================================================================== */
 
 /* Zelvo_DVDGetProperty groups and items. */
-#define ZELVO_DVD_GROUP_TIME        0x10010 /* item: ZELVO_DVD_ITEM_* */
-#define ZELVO_DVD_ITEM_TITLE_LENGTH 145u    /* length of the current title, whole seconds */
-#define ZELVO_DVD_ITEM_PLAY_TIME    146u    /* current play time, whole seconds */
-#define ZELVO_DVD_GROUP_TITLES      0x10020 /* number of titles (item ignored), -1 on failure */
-#define ZELVO_DVD_GROUP_CHAPTERS    0x10030 /* item = title number (from 1): its chapters,
-                                               -1 on failure */
+#define ZELVO_DVD_GROUP_TIME 0x10010     /* item: ZELVO_DVD_ITEM_* */
+#define ZELVO_DVD_ITEM_TITLE_LENGTH 145u /* length of the current title, whole seconds */
+#define ZELVO_DVD_ITEM_PLAY_TIME 146u    /* current play time, whole seconds */
+#define ZELVO_DVD_GROUP_TITLES 0x10020   /* number of titles (item ignored), -1 on failure */
+#define ZELVO_DVD_GROUP_CHAPTERS                         \
+  0x10030 /* item = title number (from 1): its chapters, \
+             -1 on failure */
 
 /*
  * Reads a DVD property (group and item above). Returns 0 for other groups
@@ -1360,12 +1345,12 @@ ZELVO_API int32_t Zelvo_DVDGetProperty(ChannelHandle handle, int32_t group, uint
 
 /* Zelvo_DVDSetProperty properties. Titles and chapters count from 1. */
 #define ZELVO_DVD_SHOW_TITLE_MENU 100u /* value ignored; result 1 */
-#define ZELVO_DVD_SHOW_ROOT_MENU  101u /* value ignored; result 1 */
-#define ZELVO_DVD_NEXT_CHAPTER    102u /* value ignored; result 1 */
-#define ZELVO_DVD_PREV_CHAPTER    103u /* value ignored; result 1 */
-#define ZELVO_DVD_PLAY_TITLE      104u /* value: title number */
-#define ZELVO_DVD_PLAY_CHAPTER    105u /* value: chapter of the current title */
-#define ZELVO_DVD_PLAY_AT_TIME    146u /* value: seconds into the current title */
+#define ZELVO_DVD_SHOW_ROOT_MENU 101u  /* value ignored; result 1 */
+#define ZELVO_DVD_NEXT_CHAPTER 102u    /* value ignored; result 1 */
+#define ZELVO_DVD_PREV_CHAPTER 103u    /* value ignored; result 1 */
+#define ZELVO_DVD_PLAY_TITLE 104u      /* value: title number */
+#define ZELVO_DVD_PLAY_CHAPTER 105u    /* value: chapter of the current title */
+#define ZELVO_DVD_PLAY_AT_TIME 146u    /* value: seconds into the current title */
 
 /*
  * Executes a DVD command (ZELVO_DVD_SHOW_* .. ZELVO_DVD_PLAY_AT_TIME).
@@ -1373,18 +1358,17 @@ ZELVO_API int32_t Zelvo_DVDGetProperty(ChannelHandle handle, int32_t group, uint
  * refused, for other properties and for channels that are not DVD
  * channels. Library thread.
  */
-ZELVO_API uint32_t Zelvo_DVDSetProperty(ChannelHandle handle, uint32_t property,
-                                        uint32_t value);
+ZELVO_API uint32_t Zelvo_DVDSetProperty(ChannelHandle handle, uint32_t property, uint32_t value);
 
 /* Zelvo_DVDChannelMenu actions and directions. */
-#define ZELVO_DVD_MENU_SELECT_AT       21 /* highlight the button under (x, y) */
-#define ZELVO_DVD_MENU_ACTIVATE_AT     22 /* press the button under (x, y) */
-#define ZELVO_DVD_MENU_ACTIVATE        23 /* press the highlighted button */
+#define ZELVO_DVD_MENU_SELECT_AT 21       /* highlight the button under (x, y) */
+#define ZELVO_DVD_MENU_ACTIVATE_AT 22     /* press the button under (x, y) */
+#define ZELVO_DVD_MENU_ACTIVATE 23        /* press the highlighted button */
 #define ZELVO_DVD_MENU_SELECT_RELATIVE 24 /* move the highlight; x = direction below */
-#define ZELVO_DVD_MENU_LEFT  0
+#define ZELVO_DVD_MENU_LEFT 0
 #define ZELVO_DVD_MENU_RIGHT 1
-#define ZELVO_DVD_MENU_UP    2
-#define ZELVO_DVD_MENU_DOWN  3
+#define ZELVO_DVD_MENU_UP 2
+#define ZELVO_DVD_MENU_DOWN 3
 
 /*
  * Drives the DVD menu buttons. (x, y) are client pixels of the video
@@ -1393,8 +1377,7 @@ ZELVO_API uint32_t Zelvo_DVDSetProperty(ChannelHandle handle, uint32_t property,
  * the action, 0 otherwise (also for unknown actions and non-DVD channels).
  * Library thread.
  */
-ZELVO_API uint32_t Zelvo_DVDChannelMenu(ChannelHandle handle, int32_t action, int32_t x,
-                                        int32_t y);
+ZELVO_API uint32_t Zelvo_DVDChannelMenu(ChannelHandle handle, int32_t action, int32_t x, int32_t y);
 
 /* ======================================================================
  * Devices
@@ -1405,8 +1388,8 @@ ZELVO_API uint32_t Zelvo_DVDChannelMenu(ChannelHandle handle, int32_t action, in
 #define ZELVO_DEVICE_VIDEO_CAPTURE 0x10080
 
 /* Lists of Zelvo_CallbackItemByIndex; a type above 3 is a ChannelHandle. */
-#define ZELVO_ITEM_AUDIO_CAPTURE  1u
-#define ZELVO_ITEM_VIDEO_CAPTURE  2u
+#define ZELVO_ITEM_AUDIO_CAPTURE 1u
+#define ZELVO_ITEM_VIDEO_CAPTURE 2u
 #define ZELVO_ITEM_AUDIO_RENDERER 3u
 
 /* Called once per device, synchronously, in list order. `name` is the
@@ -1455,8 +1438,7 @@ ZELVO_API uint32_t Zelvo_CaptureGetDevices(int32_t kind, DeviceCallback proc, ui
  * device monitor cannot start; ZELVO_ERROR_INIT before Zelvo_Init.
  * Library thread; blocks while the device is opened.
  */
-ZELVO_API uint32_t Zelvo_CaptureDeviceProfiles(int32_t device, int32_t kind,
-                                               ProfileCallback proc, uintptr_t user);
+ZELVO_API uint32_t Zelvo_CaptureDeviceProfiles(int32_t device, int32_t kind, ProfileCallback proc, uintptr_t user);
 
 /*
  * Returns a name: for types 1..3 (ZELVO_ITEM_*) the display name of device
@@ -1490,27 +1472,27 @@ ZELVO_API const char *Zelvo_CallbackItemByIndex(uint32_t type, int32_t index);
 #define ZELVO_PLUGIN_ENTRY_NAME "ZelvoPlugin"
 typedef void *(*ZelvoPluginEntry)(uint32_t selector);
 
-#define ZELVO_PLUGIN_GET_INFO    0u
+#define ZELVO_PLUGIN_GET_INFO 0u
 #define ZELVO_PLUGIN_GET_DECODER 1u
-#define ZELVO_PLUGIN_GET_STREAM  2u
+#define ZELVO_PLUGIN_GET_STREAM 2u
 
 /* Plug-in kinds (ZelvoPluginInfo.kind). */
 #define ZELVO_PLUGIN_AUDIO_DECODER 1u
-#define ZELVO_PLUGIN_STREAM        2u
+#define ZELVO_PLUGIN_STREAM 2u
 
 /* A module's description. 16 bytes. */
 typedef struct ZelvoPluginInfo {
-    uint32_t tag;      /* plug-in defined, passed back unchanged */
-    uint32_t kind;     /* ZELVO_PLUGIN_AUDIO_DECODER or ZELVO_PLUGIN_STREAM */
-    const void *data;  /* plug-in defined, passed back unchanged */
+  uint32_t tag;     /* plug-in defined, passed back unchanged */
+  uint32_t kind;    /* ZELVO_PLUGIN_AUDIO_DECODER or ZELVO_PLUGIN_STREAM */
+  const void *data; /* plug-in defined, passed back unchanged */
 } ZelvoPluginInfo;
 
 /* What an audio decoder is offered: the compressed stream's media subtype
  * ({0000TTTT-0000-0010-8000-00AA00389B71} for format tag TTTT) and its
  * format. Read only; valid during the open call. 24 bytes. */
 typedef struct ZelvoDecodeInput {
-    ZelvoGuid subtype;
-    const ZelvoWaveFormatEx *format; /* followed by format->cbSize extra bytes */
+  ZelvoGuid subtype;
+  const ZelvoWaveFormatEx *format; /* followed by format->cbSize extra bytes */
 } ZelvoDecodeInput;
 
 /* Bytes of the output buffer handed to ZelvoDecodeContext.decode. */
@@ -1519,16 +1501,16 @@ typedef struct ZelvoDecodeInput {
 /* Filled by a decoder that accepts a stream (the library zeroes it first).
  * 32 bytes. */
 typedef struct ZelvoDecodeContext {
-    uintptr_t user; /* passed back to both functions */
-    /* Called once when the decoder element is destroyed (the channel is
-     * freed), on the freeing thread. */
-    void (*close)(uintptr_t user);
-    /* Decodes `input_length` bytes at `input` into `output` (which holds
-     * ZELVO_DECODE_OUTPUT_BYTES) as integer PCM in the input's channels,
-     * rate and bits (2, 44100, 16 where those are 0); returns the bytes
-     * written. Runs on a streaming thread without a library lock. */
-    int32_t (*decode)(const void *input, uint32_t input_length, void *output, uintptr_t user);
-    uintptr_t reserved; /* left zero */
+  uintptr_t user; /* passed back to both functions */
+  /* Called once when the decoder element is destroyed (the channel is
+   * freed), on the freeing thread. */
+  void (*close)(uintptr_t user);
+  /* Decodes `input_length` bytes at `input` into `output` (which holds
+   * ZELVO_DECODE_OUTPUT_BYTES) as integer PCM in the input's channels,
+   * rate and bits (2, 44100, 16 where those are 0); returns the bytes
+   * written. Runs on a streaming thread without a library lock. */
+  int32_t (*decode)(const void *input, uint32_t input_length, void *output, uintptr_t user);
+  uintptr_t reserved; /* left zero */
 } ZelvoDecodeContext;
 
 /* An audio decoder's open function: returns 1 to take the stream (after
@@ -1536,15 +1518,13 @@ typedef struct ZelvoDecodeContext {
  * later decoders be asked with the same context; 0 declines. Called with
  * the decoder list's lock held, newest decoder first; it must not load or
  * remove plug-ins. */
-typedef int32_t (*ZelvoDecoderOpenProc)(const ZelvoDecodeInput *input,
-                                        ZelvoDecodeContext *context);
+typedef int32_t (*ZelvoDecoderOpenProc)(const ZelvoDecodeInput *input, ZelvoDecodeContext *context);
 
 /* A stream plug-in's create function: called, with the stream list's lock
  * held, when Zelvo_StreamCreateFile or Zelvo_StreamCreateOwnRenderer
  * cannot open `name` (text exactly as the caller passed it, see `flags`);
  * returns a handle of the plug-in's own or 0. */
-typedef uint32_t (*ZelvoStreamCreateProc)(const void *name, ZelvoWindow window,
-                                          uint32_t flags);
+typedef uint32_t (*ZelvoStreamCreateProc)(const void *name, ZelvoWindow window, uint32_t flags);
 
 /*
  * Loads a plug-in module from `file` (text rule; a path or a name dlopen
@@ -1588,7 +1568,7 @@ ZELVO_API uint32_t Zelvo_RemovePlugin(uint32_t plugin);
 /* Numbers of a channel's own notifications on its main context; hosts
  * never see them. */
 #define ZELVO_MSG_GRAPH_EVENT 0x069Au /* the pipeline has events to handle */
-#define ZELVO_MSG_DESTROY     0x07FEu /* the channel's notifier is going away */
+#define ZELVO_MSG_DESTROY 0x07FEu     /* the channel's notifier is going away */
 
 #ifdef __cplusplus
 }

@@ -52,18 +52,15 @@ std::optional<ClassId> ParseClassId(std::string_view text) {
 std::string FormatClassId(const ClassId &id) {
   char text[39];
   const auto &b = id.bytes;
-  std::snprintf(text, sizeof text,
-                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0], b[1],
-                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
-                b[15]);
+  std::snprintf(text, sizeof text, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0], b[1],
+                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
   return text;
 }
 
 ClassId ClassIdOfFactory(std::string_view factory_name) {
   GChecksum *sha1 = g_checksum_new(G_CHECKSUM_SHA1);
   g_checksum_update(sha1, kFactoryNamespace.data(), kFactoryNamespace.size());
-  g_checksum_update(sha1, reinterpret_cast<const guchar *>(factory_name.data()),
-                    gssize(factory_name.size()));
+  g_checksum_update(sha1, reinterpret_cast<const guchar *>(factory_name.data()), gssize(factory_name.size()));
   guint8 digest[20];
   gsize length = sizeof digest;
   g_checksum_get_digest(sha1, digest, &length);
@@ -90,8 +87,7 @@ GstElement *CreateInstance(const ClassId &id) {
   GstElement *element = nullptr;
   for (GList *l = factories; l && !element; l = l->next) {
     auto *factory = GST_ELEMENT_FACTORY(l->data);
-    if (ClassIdOfFactory(GST_OBJECT_NAME(factory)) == id)
-      element = gst_element_factory_create(factory, nullptr);
+    if (ClassIdOfFactory(GST_OBJECT_NAME(factory)) == id) element = gst_element_factory_create(factory, nullptr);
   }
   gst_plugin_feature_list_free(factories);
   return element;

@@ -115,11 +115,9 @@ bool SetSourceLocation(GstElement *filter, const std::string &location) {
     g_object_set(filter, "location", location.c_str(), nullptr);
     return true;
   }
-  if (!GST_IS_URI_HANDLER(filter) || gst_uri_handler_get_uri_type(GST_URI_HANDLER(filter)) != GST_URI_SRC)
-    return false;
-  const StringRef uri = StringRef::Adopt(gst_uri_is_valid(location.c_str())
-                                             ? g_strdup(location.c_str())
-                                             : gst_filename_to_uri(location.c_str(), nullptr));
+  if (!GST_IS_URI_HANDLER(filter) || gst_uri_handler_get_uri_type(GST_URI_HANDLER(filter)) != GST_URI_SRC) return false;
+  const StringRef uri = StringRef::Adopt(
+      gst_uri_is_valid(location.c_str()) ? g_strdup(location.c_str()) : gst_filename_to_uri(location.c_str(), nullptr));
   return uri && gst_uri_handler_set_uri(GST_URI_HANDLER(filter), uri.get(), nullptr);
 }
 
@@ -184,17 +182,14 @@ void Graph::Shutdown() {
   state_ = State::Stopped;
 }
 
-GstState Graph::TargetState() const {
-  return state_ == State::Running ? GST_STATE_PLAYING : GST_STATE_PAUSED;
-}
+GstState Graph::TargetState() const { return state_ == State::Running ? GST_STATE_PLAYING : GST_STATE_PAUSED; }
 
 // --- seeking ----------------------------------------------------------------
 
 Status Graph::GetDuration(int64_t *duration) const {
   gint64 ns = 0;
   if (!duration) return E_POINTER;
-  const bool known =
-      gst_element_query_duration(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) && ns >= 0;
+  const bool known = gst_element_query_duration(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) && ns >= 0;
   if (const std::optional<int64_t> measured = MeasuredLength(known)) {
     *duration = *measured;
     return S_OK;
@@ -222,8 +217,7 @@ std::optional<int64_t> Graph::MeasuredLength(bool known) const {
 Status Graph::GetCurrentPosition(int64_t *position) const {
   gint64 ns = 0;
   if (!position) return E_POINTER;
-  if (!gst_element_query_position(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) || ns < 0)
-    return E_FAIL;
+  if (!gst_element_query_position(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) || ns < 0) return E_FAIL;
   *position = std::max<int64_t>(0, ns / 100 - start_offset_);
   return S_OK;
 }
@@ -235,8 +229,7 @@ void Graph::TakeStartAsZero() {
   // Prerolled at the start, the graph stands at the medium's first time
   // stamp. Containers that count from zero report 0 here; transport and
   // program streams report the clock value their recording began at.
-  if (gst_element_query_position(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) && ns > 0)
-    start_offset_ = ns / 100;
+  if (gst_element_query_position(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) && ns > 0) start_offset_ = ns / 100;
 }
 
 Status Graph::Seek(double rate, int64_t position) {
@@ -260,11 +253,11 @@ Status Graph::Seek(double rate, int64_t position) {
   }
   gboolean ok;
   if (rate >= 0)
-    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                          ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, ns,
+                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
   else
-    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                          0, GST_SEEK_TYPE_SET, ns);
+    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
+                          GST_SEEK_TYPE_SET, ns);
   // A flushing seek re-prerolls; waiting for it makes the new position
   // readable as soon as the call returns.
   if (ok) gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, kSeekSettleTimeout);
@@ -351,8 +344,8 @@ GstBusSyncReply Graph::OnBusMessage(GstBus *, GstMessage *message, gpointer self
       gchar *debug_text = nullptr;
       gst_message_parse_error(message, &error, &debug_text);
       const StringRef debug = StringRef::Adopt(debug_text);
-      GST_WARNING("error from %s: %s (%s)", GST_OBJECT_NAME(GST_MESSAGE_SRC(message)),
-                  error->message, debug ? debug.get() : "");
+      GST_WARNING("error from %s: %s (%s)", GST_OBJECT_NAME(GST_MESSAGE_SRC(message)), error->message,
+                  debug ? debug.get() : "");
       if (!graph->RecordRenderError(error->message)) graph->PostEvent(EC_ERRORABORT, E_FAIL, 0);
       g_error_free(error);
       break;

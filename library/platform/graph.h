@@ -156,8 +156,7 @@ class Graph {
   // --- pins of filters (graph_pins.cpp) --------------------------------
   // The first pin of `filter` with the direction and connection state asked
   // for, as a new reference in *pin; VFW_E_NOT_FOUND when there is none.
-  static Status FindFilterPin(GstElement *filter, PinDirection direction, bool connected,
-                              PadRef *pin);
+  static Status FindFilterPin(GstElement *filter, PinDirection direction, bool connected, PadRef *pin);
   // Connects `output` to the first free input of `filter`. A null argument
   // gives S_FALSE (nothing done).
   Status ConnectPinToFilter(GstPad *output, GstElement *filter);
@@ -257,7 +256,7 @@ class Graph {
   // The first free input of another filter that `takes`; filters that pass
   // streams on come before renderers. Empty when there is none.
   PadRef FindFreeInput(GstPad *output, const std::function<bool(GstPad *)> &takes);
-  PadRef FindAcceptingInput(GstPad *output, bool video);  // raw streams
+  PadRef FindAcceptingInput(GstPad *output, bool video);     // raw streams
   PadRef FindInputAccepting(GstPad *output, GstCaps *caps);  // these caps as they are
   Status LinkWithConverters(GstPad *output, GstPad *input, bool video);
   ElementRef MakeDefaultRenderer(bool video);

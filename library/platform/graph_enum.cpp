@@ -22,8 +22,7 @@ const char *FactoryName(GstElement *element) {
 
 bool FactoryIn(GstElement *element, std::initializer_list<const char *> names) {
   const char *name = FactoryName(element);
-  return std::any_of(names.begin(), names.end(),
-                     [name](const char *n) { return std::strcmp(name, n) == 0; });
+  return std::any_of(names.begin(), names.end(), [name](const char *n) { return std::strcmp(name, n) == 0; });
 }
 
 // The elements a source pad feeds, looking through ghost pads: into an
@@ -89,14 +88,13 @@ void UnlinkAll(GstElement *element) {
 }
 
 bool IsAutoplugBin(GstElement *element) {
-  return GST_IS_BIN(element) &&
-         FactoryIn(element, {"decodebin", "decodebin3", "uridecodebin", "uridecodebin3",
-                             "parsebin", "urisourcebin", "playbin", "playbin3"});
+  return GST_IS_BIN(element) && FactoryIn(element, {"decodebin", "decodebin3", "uridecodebin", "uridecodebin3",
+                                                    "parsebin", "urisourcebin", "playbin", "playbin3"});
 }
 
 bool IsPlumbing(GstElement *element) {
-  return FactoryIn(element, {"queue", "queue2", "multiqueue", "capsfilter", "typefind",
-                             "identity", "concat", "streamsynchronizer"});
+  return FactoryIn(
+      element, {"queue", "queue2", "multiqueue", "capsfilter", "typefind", "identity", "concat", "streamsynchronizer"});
 }
 
 std::vector<ElementRef> Graph::EnumFilters() const {
@@ -113,8 +111,7 @@ std::vector<ElementRef> Graph::EnumFilters() const {
     for (auto [element, d] : frontier) {
       std::vector<PadRef> outputs;
       GST_OBJECT_LOCK(element);
-      for (GList *l = element->srcpads; l; l = l->next)
-        outputs.push_back(PadRef::Share(GST_PAD(l->data)));
+      for (GList *l = element->srcpads; l; l = l->next) outputs.push_back(PadRef::Share(GST_PAD(l->data)));
       GST_OBJECT_UNLOCK(element);
       for (PadRef &pad : outputs) {
         std::vector<GstElement *> next;

@@ -18,16 +18,14 @@ Status Graph::FindFilterPin(GstElement *filter, PinDirection direction, bool con
 Status Graph::ConnectPinToFilter(GstPad *output, GstElement *filter) {
   if (!output || !filter) return S_FALSE;
   PadRef input;
-  if (Status status = FindFilterPin(filter, PinDirection::Input, false, &input); Failed(status))
-    return status;
+  if (Status status = FindFilterPin(filter, PinDirection::Input, false, &input); Failed(status)) return status;
   return Connect(output, input.get());
 }
 
 Status Graph::ConnectFilterToPin(GstElement *filter, GstPad *input) {
   if (!filter || !input) return S_FALSE;
   PadRef output;
-  if (Status status = FindFilterPin(filter, PinDirection::Output, false, &output); Failed(status))
-    return status;
+  if (Status status = FindFilterPin(filter, PinDirection::Output, false, &output); Failed(status)) return status;
   return Connect(output.get(), input);
 }
 

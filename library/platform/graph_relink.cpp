@@ -6,8 +6,7 @@ namespace zelvo::platform {
 
 Status Graph::Disconnect(GstPad *output, GstPad *input) {
   if (!output || !input) return E_POINTER;
-  if (GST_PAD_DIRECTION(output) != GST_PAD_SRC || GST_PAD_DIRECTION(input) != GST_PAD_SINK)
-    return E_INVALIDARG;
+  if (GST_PAD_DIRECTION(output) != GST_PAD_SRC || GST_PAD_DIRECTION(input) != GST_PAD_SINK) return E_INVALIDARG;
   return gst_pad_unlink(output, input) ? S_OK : VFW_E_NOT_CONNECTED;
 }
 
@@ -24,8 +23,8 @@ Status Graph::ReleaseInput(GstPad *input) {
 }
 
 Status Graph::WaitForState(int timeout_ms) {
-  const GstStateChangeReturn ret = gst_element_get_state(
-      GST_ELEMENT(pipeline()), nullptr, nullptr, GstClockTime(timeout_ms) * GST_MSECOND);
+  const GstStateChangeReturn ret =
+      gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, GstClockTime(timeout_ms) * GST_MSECOND);
   if (ret == GST_STATE_CHANGE_FAILURE) return E_FAIL;
   return ret == GST_STATE_CHANGE_ASYNC ? VFW_E_TIMEOUT : S_OK;
 }

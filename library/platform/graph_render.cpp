@@ -71,8 +71,7 @@ bool TakesRaw(GstPad *input, bool video) {
   const CapsRef caps = CapsRef::Adopt(gst_pad_query_caps(input, nullptr));
   bool takes = gst_caps_is_any(caps.get());
   for (guint i = 0; !takes && i < gst_caps_get_size(caps.get()); ++i)
-    takes = gst_structure_has_name(gst_caps_get_structure(caps.get(), i),
-                                   video ? "video/x-raw" : "audio/x-raw");
+    takes = gst_structure_has_name(gst_caps_get_structure(caps.get(), i), video ? "video/x-raw" : "audio/x-raw");
   return takes;
 }
 
@@ -190,8 +189,7 @@ std::string FileUri(std::string_view path) {
 Status Graph::RenderFile(std::string_view path) {
   if (path.empty()) return E_INVALIDARG;
   const std::string uri = FileUri(path);
-  const StringRef local =
-      StringRef::Adopt(uri.empty() ? nullptr : g_filename_from_uri(uri.c_str(), nullptr, nullptr));
+  const StringRef local = StringRef::Adopt(uri.empty() ? nullptr : g_filename_from_uri(uri.c_str(), nullptr, nullptr));
   if (!local) return VFW_E_NOT_FOUND;
   if (!g_file_test(local.get(), G_FILE_TEST_IS_REGULAR))
     return g_file_test(local.get(), G_FILE_TEST_EXISTS) ? VFW_E_UNSUPPORTED_STREAM : VFW_E_FILE_NOT_FOUND;
@@ -231,8 +229,7 @@ bool Graph::AnyInputTakesCompressed() const {
       const CapsRef caps = CapsRef::Adopt(gst_pad_query_caps(input.get(), nullptr));
       for (guint i = 0; caps && !gst_caps_is_any(caps.get()) && i < gst_caps_get_size(caps.get()); ++i) {
         const char *name = gst_structure_get_name(gst_caps_get_structure(caps.get(), i));
-        if ((g_str_has_prefix(name, "audio/") || g_str_has_prefix(name, "video/")) &&
-            !g_str_has_suffix(name, "/x-raw"))
+        if ((g_str_has_prefix(name, "audio/") || g_str_has_prefix(name, "video/")) && !g_str_has_suffix(name, "/x-raw"))
           return true;
       }
     }
@@ -287,8 +284,7 @@ void Graph::DiscardJob(RenderJob *job, GstPad *branch_output) {
   std::vector<GstElement *> downstream_first;
   std::vector<PadRef> fed_inputs;  // inputs of other filters the job feeds
   std::function<void(GstElement *)> visit = [&](GstElement *element) {
-    if (std::find(downstream_first.begin(), downstream_first.end(), element) != downstream_first.end())
-      return;
+    if (std::find(downstream_first.begin(), downstream_first.end(), element) != downstream_first.end()) return;
     std::vector<PadRef> outputs;
     GST_OBJECT_LOCK(element);
     for (GList *l = element->srcpads; l; l = l->next) outputs.push_back(PadRef::Share(GST_PAD(l->data)));
@@ -409,9 +405,15 @@ void Graph::OnUnknownType(GstElement *, GstPad *, GstCaps *caps, gpointer self) 
   std::lock_guard lock(graph->render_lock_);
   if (RenderJob *job = graph->render_job_) {
     switch (MediaOf(caps)) {
-      case Media::Video: ++job->video_streams; break;
-      case Media::Audio: ++job->audio_streams; break;
-      case Media::Other: ++job->other_streams; break;
+      case Media::Video:
+        ++job->video_streams;
+        break;
+      case Media::Audio:
+        ++job->audio_streams;
+        break;
+      case Media::Other:
+        ++job->other_streams;
+        break;
     }
   }
 }
@@ -583,15 +585,13 @@ PadRef Graph::FindAcceptingInput(GstPad *output, bool video) {
 
 PadRef Graph::FindInputAccepting(GstPad *output, GstCaps *caps) {
   if (!IsElementary(caps)) return {};
-  return FindFreeInput(output, [caps](GstPad *input) {
-    return TakesNamedFormats(input) && gst_pad_query_accept_caps(input, caps);
-  });
+  return FindFreeInput(
+      output, [caps](GstPad *input) { return TakesNamedFormats(input) && gst_pad_query_accept_caps(input, caps); });
 }
 
 Status Graph::Connect(GstPad *output, GstPad *input) {
   if (!output || !input) return E_POINTER;
-  if (GST_PAD_DIRECTION(output) != GST_PAD_SRC || GST_PAD_DIRECTION(input) != GST_PAD_SINK)
-    return E_INVALIDARG;
+  if (GST_PAD_DIRECTION(output) != GST_PAD_SRC || GST_PAD_DIRECTION(input) != GST_PAD_SINK) return E_INVALIDARG;
   if (gst_pad_is_linked(output) || gst_pad_is_linked(input)) return VFW_E_ALREADY_CONNECTED;
   const CapsRef caps = PadCaps(output);
   const Media media = MediaOf(caps.get());
@@ -702,8 +702,7 @@ Status Graph::WaitForJob(RenderJob *job) {
         return VFW_E_UNSUPPORTED_STREAM;
       }
     }
-    const GstStateChangeReturn ret =
-        gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, 20 * GST_MSECOND);
+    const GstStateChangeReturn ret = gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, 20 * GST_MSECOND);
     std::unique_lock lock(render_lock_);
     if (!job->error.empty()) continue;
     if (ret == GST_STATE_CHANGE_FAILURE) return E_FAIL;

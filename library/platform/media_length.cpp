@@ -40,9 +40,8 @@ GstPadProbeReturn OnBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer data) {
   const GstClockTime start = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, ts);
   GstClockTime end = GST_CLOCK_TIME_NONE;
   if (GST_CLOCK_TIME_IS_VALID(start))
-    end = gst_segment_to_stream_time(
-        segment, GST_FORMAT_TIME,
-        ts + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0));
+    end = gst_segment_to_stream_time(segment, GST_FORMAT_TIME,
+                                     ts + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0));
   if (!GST_CLOCK_TIME_IS_VALID(start) || !GST_CLOCK_TIME_IS_VALID(end)) return GST_PAD_PROBE_OK;
   auto *span = static_cast<Span *>(data);
   std::lock_guard lock(span->lock);

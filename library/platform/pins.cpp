@@ -12,8 +12,7 @@ GstPadTemplate *OutputRequestTemplate(GstElement *filter) {
   GstElementClass *klass = GST_ELEMENT_GET_CLASS(filter);
   for (GList *l = gst_element_class_get_pad_template_list(klass); l; l = l->next) {
     auto *templ = GST_PAD_TEMPLATE(l->data);
-    if (GST_PAD_TEMPLATE_DIRECTION(templ) == GST_PAD_SRC &&
-        GST_PAD_TEMPLATE_PRESENCE(templ) == GST_PAD_REQUEST)
+    if (GST_PAD_TEMPLATE_DIRECTION(templ) == GST_PAD_SRC && GST_PAD_TEMPLATE_PRESENCE(templ) == GST_PAD_REQUEST)
       return templ;
   }
   return nullptr;
@@ -32,9 +31,7 @@ GstElement *PadOwner(GstPad *pin) {
   return parent && GST_IS_ELEMENT(parent) ? GST_ELEMENT(parent) : nullptr;
 }
 
-PadRef ConnectedPin(GstPad *pin) {
-  return pin ? PadRef::Adopt(gst_pad_get_peer(pin)) : PadRef();
-}
+PadRef ConnectedPin(GstPad *pin) { return pin ? PadRef::Adopt(gst_pad_get_peer(pin)) : PadRef(); }
 
 void AddGhostInput(GstElement *bin, GstElement *element) {
   const PadRef target = PadRef::Adopt(gst_element_get_static_pad(element, "sink"));
@@ -61,8 +58,7 @@ std::vector<PadRef> EnumPins(GstElement *filter) {
 
   if (!free_output) {
     if (GstPadTemplate *templ = OutputRequestTemplate(filter)) {
-      if (GstPad *pad = gst_element_request_pad(filter, templ, nullptr, nullptr))
-        pins.push_back(PadRef::Adopt(pad));
+      if (GstPad *pad = gst_element_request_pad(filter, templ, nullptr, nullptr)) pins.push_back(PadRef::Adopt(pad));
     }
   }
   return pins;

@@ -14,8 +14,7 @@ namespace zelvo::platform {
 // filter: renaming it would break its graph name.
 inline bool ShownProperty(GParamSpec *spec) {
   if (!(spec->flags & G_PARAM_READABLE)) return false;
-  for (const char *base : {"GObject", "GInitiallyUnowned", "GstObject", "GstElement", "GstBin",
-                           "GstPipeline"})
+  for (const char *base : {"GObject", "GInitiallyUnowned", "GstObject", "GstElement", "GstBin", "GstPipeline"})
     if (spec->owner_type == g_type_from_name(base)) return false;
   return true;
 }
@@ -43,8 +42,8 @@ inline bool EditableType(GType type) {
 
 // Listed, writable after construction, and of a type with an editor.
 inline bool EditableProperty(GParamSpec *spec) {
-  return ShownProperty(spec) && (spec->flags & G_PARAM_WRITABLE) &&
-         !(spec->flags & G_PARAM_CONSTRUCT_ONLY) && EditableType(spec->value_type);
+  return ShownProperty(spec) && (spec->flags & G_PARAM_WRITABLE) && !(spec->flags & G_PARAM_CONSTRUCT_ONLY) &&
+         EditableType(spec->value_type);
 }
 
 // Whether the property frame of `object` would let the user change anything.

@@ -32,7 +32,7 @@ struct Selection {
   // input is linked from the start and no branch is relinked while
   // playing; a subtitle switched on shows from its next cue.
   bool subtitles_shown = false;
-  bool announced = false;  // the outputs of the first selection exist
+  bool announced = false;                  // the outputs of the first selection exist
   std::function<void(bool)> on_subtitles;  // set before the decoder starts
 
   ~Selection() {
@@ -41,8 +41,7 @@ struct Selection {
 };
 
 Selection *SelectionOf(GstElement *element) {
-  return element ? static_cast<Selection *>(g_object_get_data(G_OBJECT(element), kSelectionKey))
-                 : nullptr;
+  return element ? static_cast<Selection *>(g_object_get_data(G_OBJECT(element), kSelectionKey)) : nullptr;
 }
 
 StreamKind KindOf(GstStream *stream) {
@@ -121,15 +120,13 @@ gint OnSelectStream(GstElement *, GstStreamCollection *collection, GstStream *st
       new_collection = true;
     }
     const std::string id = IdOf(stream);
-    select = std::find(selection->selected.begin(), selection->selected.end(), id) !=
-             selection->selected.end();
+    select = std::find(selection->selected.begin(), selection->selected.end(), id) != selection->selected.end();
   }
   if (new_collection && selection->on_subtitles) {
     bool subtitles = false;
     for (guint i = 0; i < gst_stream_collection_get_size(collection); ++i)
       subtitles = subtitles ||
-                  (gst_stream_get_stream_type(gst_stream_collection_get_stream(collection, i)) &
-                   GST_STREAM_TYPE_TEXT);
+                  (gst_stream_get_stream_type(gst_stream_collection_get_stream(collection, i)) & GST_STREAM_TYPE_TEXT);
     if (subtitles) selection->on_subtitles(selection->subtitles_shown);
   }
   return select;
@@ -153,8 +150,7 @@ bool HasAlternativeStreams(const std::string &path) {
     constexpr GstClockTime kProbeTimeout = 2 * GST_SECOND;
     const GstRef<GstBus> bus = GstRef<GstBus>::Adopt(gst_element_get_bus(pipeline.get()));
     const MessageRef message = MessageRef::Adopt(gst_bus_timed_pop_filtered(
-        bus.get(), kProbeTimeout,
-        GstMessageType(GST_MESSAGE_STREAM_COLLECTION | GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
+        bus.get(), kProbeTimeout, GstMessageType(GST_MESSAGE_STREAM_COLLECTION | GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
     if (message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_STREAM_COLLECTION) {
       GstStreamCollection *announced = nullptr;
       gst_message_parse_stream_collection(message.get(), &announced);
@@ -162,10 +158,17 @@ bool HasAlternativeStreams(const std::string &path) {
       int video = 0, audio = 0, other = 0;
       for (guint i = 0; collection && i < gst_stream_collection_get_size(collection.get()); ++i) {
         switch (KindOf(gst_stream_collection_get_stream(collection.get(), i))) {
-          case StreamKind::Video: ++video; break;
-          case StreamKind::Audio: ++audio; break;
-          case StreamKind::Other: ++other; break;
-          default: break;
+          case StreamKind::Video:
+            ++video;
+            break;
+          case StreamKind::Audio:
+            ++audio;
+            break;
+          case StreamKind::Other:
+            ++other;
+            break;
+          default:
+            break;
         }
       }
       alternatives = video > 1 || audio > 1 || other > 0;
@@ -210,8 +213,7 @@ bool ReadsFromSource(GstElement *filter) {
 }  // namespace
 
 ElementRef FindStreamSelector(const Graph &graph, std::string_view source_name) {
-  if (ElementRef source = graph.FindFilterByName(source_name); source && IsStreamSelector(source.get()))
-    return source;
+  if (ElementRef source = graph.FindFilterByName(source_name); source && IsStreamSelector(source.get())) return source;
   for (ElementRef &selector : graph.StreamSelectors())
     if (ReadsFromSource(selector.get())) return selector;
   return {};
@@ -228,8 +230,7 @@ Status DescribeStream(GstElement *selector, uint32_t index, StreamDescription *d
   Selection *selection = SelectionOf(selector);
   if (!selection || !description) return E_POINTER;
   std::lock_guard hold(selection->lock);
-  if (!selection->collection || index >= gst_stream_collection_get_size(selection->collection))
-    return E_INVALIDARG;
+  if (!selection->collection || index >= gst_stream_collection_get_size(selection->collection)) return E_INVALIDARG;
   GstStream *stream = gst_stream_collection_get_stream(selection->collection, index);
   description->kind = KindOf(stream);
   description->name = NameOf(stream);
@@ -255,8 +256,8 @@ Status EnableStream(GstElement *selector, uint32_t index) {
     for (guint i = 0; i < gst_stream_collection_get_size(collection); ++i) {
       GstStream *other = gst_stream_collection_get_stream(collection, i);
       const std::string id = IdOf(other);
-      const bool was = std::find(selection->selected.begin(), selection->selected.end(), id) !=
-                       selection->selected.end();
+      const bool was =
+          std::find(selection->selected.begin(), selection->selected.end(), id) != selection->selected.end();
       if (other == stream || (was && KindOf(other) != kind)) wanted.push_back(id);
     }
     GList *ids = nullptr;

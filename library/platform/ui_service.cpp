@@ -59,8 +59,7 @@ const QtModule *LoadQtModule() {
     return &module;
   }
   if (!reported) {
-    std::fprintf(stderr, "zelvo: the Qt UI module cannot be used (%s)\n",
-                 handle ? "entry points missing" : dlerror());
+    std::fprintf(stderr, "zelvo: the Qt UI module cannot be used (%s)\n", handle ? "entry points missing" : dlerror());
     reported = true;
   }
   if (handle) dlclose(handle);

@@ -14,7 +14,6 @@
 // the library's gets all errors itself.
 #include "platform/x11.h"
 
-
 #include <X11/Xlib.h>
 
 namespace zelvo::platform {
@@ -69,8 +68,7 @@ bool GetClientRect(uintptr_t window, Rect *rect) {
   return true;
 }
 
-uintptr_t CreateChildWindow(uintptr_t parent, int32_t x, int32_t y, int32_t width,
-                            int32_t height) {
+uintptr_t CreateChildWindow(uintptr_t parent, int32_t x, int32_t y, int32_t width, int32_t height) {
   Display *display = SharedDisplay();
   if (!display || !parent) return 0;
   // No event mask and nothing in do_not_propagate_mask: pointer and key
@@ -80,9 +78,8 @@ uintptr_t CreateChildWindow(uintptr_t parent, int32_t x, int32_t y, int32_t widt
   attributes.border_pixel = 0;
   Window child = 0;
   const bool created = Checked(display, [&] {
-    child = XCreateWindow(display, parent, x, y, Extent(width), Extent(height), 0,
-                          CopyFromParent, InputOutput, CopyFromParent,
-                          CWBackPixel | CWBorderPixel, &attributes);
+    child = XCreateWindow(display, parent, x, y, Extent(width), Extent(height), 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixel | CWBorderPixel, &attributes);
     XMapWindow(display, child);
   });
   if (!created) return 0;

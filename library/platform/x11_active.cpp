@@ -19,8 +19,8 @@ uintptr_t ActiveWindow() {
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &remaining, &data) == Success &&
         data && type == XA_WINDOW && format == 32 && count == 1)
       active = uintptr_t(*reinterpret_cast<unsigned long *>(data));
     if (data) XFree(data);

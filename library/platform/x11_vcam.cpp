@@ -42,10 +42,9 @@ bool HasTitle(Display *display, Window window, const char *title) {
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
-    const bool read = XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format,
-                                         &count, &remaining, &data) == Success;
-    const bool match = read && data && format == 8 &&
-                       std::string(reinterpret_cast<char *>(data), count) == title;
+    const bool read = XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format, &count,
+                                         &remaining, &data) == Success;
+    const bool match = read && data && format == 8 && std::string(reinterpret_cast<char *>(data), count) == title;
     if (data) XFree(data);
     if (match) return true;
   }
@@ -112,8 +111,8 @@ bool PushVCamFrame(uintptr_t window, uint64_t value, const void *data, size_t si
   Display *display = connection.get();
   if (!display || !window || !data) return false;
   const Atom frame = XInternAtom(display, "ZELVO_VCAM_FRAME", False);
-  XChangeProperty(display, Window(window), frame, frame, 8, PropModeReplace,
-                  static_cast<const unsigned char *>(data), int(size));
+  XChangeProperty(display, Window(window), frame, frame, 8, PropModeReplace, static_cast<const unsigned char *>(data),
+                  int(size));
   XEvent event;
   FillMessage(display, Window(window), &event);
   event.xclient.data.l[0] = long(ZELVO_VCAM_MSG_FRAME);

@@ -10,8 +10,8 @@ GstFlowReturn MemoryStream::Read(uint64_t offset, uint32_t size, GstBuffer **buf
   const uint64_t count = std::min<uint64_t>(size, length_ - offset);
   // The block outlives every buffer: the channel is freed (and its
   // pipeline emptied) before the caller may release it.
-  *buffer = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uint8_t *>(data_ + offset),
-                                        count, 0, count, nullptr, nullptr);
+  *buffer = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uint8_t *>(data_ + offset), count, 0,
+                                        count, nullptr, nullptr);
   return GST_FLOW_OK;
 }
 

@@ -31,18 +31,22 @@ constexpr uint32_t Fourcc(const char (&code)[5]) {
 
 // --- audio ----------------------------------------------------------------
 
-constexpr uint16_t kTagPcm = 0x0001, kTagFloat = 0x0003, kTagMpeg = 0x0050, kTagMp3 = 0x0055,
-                   kTagAdtsAac = 0x1610;
+constexpr uint16_t kTagPcm = 0x0001, kTagFloat = 0x0003, kTagMpeg = 0x0050, kTagMp3 = 0x0055, kTagAdtsAac = 0x1610;
 
 GstAudioFormat PcmFormat(uint16_t tag, uint16_t bits) {
-  if (tag == kTagFloat) return bits == 32 ? GST_AUDIO_FORMAT_F32LE : bits == 64 ? GST_AUDIO_FORMAT_F64LE
-                                                                                 : GST_AUDIO_FORMAT_UNKNOWN;
+  if (tag == kTagFloat)
+    return bits == 32 ? GST_AUDIO_FORMAT_F32LE : bits == 64 ? GST_AUDIO_FORMAT_F64LE : GST_AUDIO_FORMAT_UNKNOWN;
   switch (bits) {
-    case 8: return GST_AUDIO_FORMAT_U8;
-    case 16: return GST_AUDIO_FORMAT_S16LE;
-    case 24: return GST_AUDIO_FORMAT_S24LE;
-    case 32: return GST_AUDIO_FORMAT_S32LE;
-    default: return GST_AUDIO_FORMAT_UNKNOWN;
+    case 8:
+      return GST_AUDIO_FORMAT_U8;
+    case 16:
+      return GST_AUDIO_FORMAT_S16LE;
+    case 24:
+      return GST_AUDIO_FORMAT_S24LE;
+    case 32:
+      return GST_AUDIO_FORMAT_S32LE;
+    default:
+      return GST_AUDIO_FORMAT_UNKNOWN;
   }
 }
 
@@ -69,14 +73,14 @@ std::optional<CustomFormat> DescribeAudio(const ZelvoWaveFormatEx &wave, const Z
         caps = gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 1, "layer", G_TYPE_INT, 3, nullptr);
         break;
       case kTagAdtsAac:
-        caps = gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 4, "stream-format", G_TYPE_STRING,
-                                   "adts", nullptr);
+        caps = gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 4, "stream-format", G_TYPE_STRING, "adts",
+                                   nullptr);
         break;
       default:
         return {};
     }
-    gst_caps_set_simple(caps, "rate", G_TYPE_INT, int(wave.nSamplesPerSec), "channels", G_TYPE_INT,
-                        int(wave.nChannels), nullptr);
+    gst_caps_set_simple(caps, "rate", G_TYPE_INT, int(wave.nSamplesPerSec), "channels", G_TYPE_INT, int(wave.nChannels),
+                        nullptr);
     format.caps.reset(caps);
     format.bytes_per_second = wave.nAvgBytesPerSec;
   }
@@ -142,8 +146,7 @@ std::optional<CustomFormat> DescribeVideo(const ZelvoVideoInfoHeader &video, con
     // A picture without a frame time would have no place on the clock.
     if (!format.frame_time) return {};
     GstVideoInfo info;
-    if (!gst_video_info_set_format(&info, gst_video_format_from_string(entry->raw_format), guint(width),
-                                   guint(height)))
+    if (!gst_video_info_set_format(&info, gst_video_format_from_string(entry->raw_format), guint(width), guint(height)))
       return {};
     format.caps.reset(gst_video_info_to_caps(&info));
     format.buffer_size = uint32_t(GST_VIDEO_INFO_SIZE(&info));
@@ -153,8 +156,7 @@ std::optional<CustomFormat> DescribeVideo(const ZelvoVideoInfoHeader &video, con
     }
   } else {
     format.caps.reset(gst_caps_from_string(entry->compressed));
-    gst_caps_set_simple(format.caps.get(), "width", G_TYPE_INT, int(width), "height", G_TYPE_INT, int(height),
-                        nullptr);
+    gst_caps_set_simple(format.caps.get(), "width", G_TYPE_INT, int(width), "height", G_TYPE_INT, int(height), nullptr);
     // The picture size the caller declares, else room for a picture of
     // three bytes a pixel.
     const uint64_t row = (uint64_t(width) * bitmap.biBitCount + 31) / 32 * 4;

@@ -38,8 +38,7 @@ uint32_t Zelvo_LoadPluginDS(const void *clsid, const void *name, uint32_t flags)
   const std::shared_ptr<PluginRegistry> registry = PluginRegistry::Ensure();
   if (!clsid) return 0;
   const std::optional<std::string> id_text = TextArgument(clsid, flags);
-  return registry->AddElementClass(id_text ? platform::ParseClassId(*id_text) : std::nullopt,
-                                   ElementName(name, flags));
+  return registry->AddElementClass(id_text ? platform::ParseClassId(*id_text) : std::nullopt, ElementName(name, flags));
 }
 
 uint32_t Zelvo_PluginGetInfo(uint32_t plugin, ZelvoPluginInfo *info) {

@@ -56,7 +56,7 @@ class PluginRegistry {
   // when none answered). `asked` receives the modules whose open function
   // ran: the context may point into any of them.
   bool OpenDecoder(const ZelvoDecodeInput &input, ZelvoDecodeContext *context,
-                      std::vector<std::shared_ptr<PluginModule>> *asked) const;
+                   std::vector<std::shared_ptr<PluginModule>> *asked) const;
 
   // Adds an instance of every listed element class to `graph`, newest
   // first; classes that cannot be created are skipped.

@@ -45,8 +45,7 @@ const std::string &GlRendererName() {
 
 bool IsSoftwareRasteriser(std::string_view renderer) {
   std::string lower(renderer);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   for (const char *rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
     if (lower.find(rasteriser) != std::string::npos) return true;
   return false;
@@ -56,8 +55,7 @@ GlDrawing ChooseGlDrawing() {
   const char *forced = std::getenv("ZELVO_OPENGL");
   if (forced && std::strcmp(forced, "0") == 0) return GlDrawing::Software;
   const std::string &renderer = GlRendererName();
-  if (forced && std::strcmp(forced, "1") == 0)
-    return renderer.empty() ? GlDrawing::Unavailable : GlDrawing::OpenGl;
+  if (forced && std::strcmp(forced, "1") == 0) return renderer.empty() ? GlDrawing::Unavailable : GlDrawing::OpenGl;
   return renderer.empty() || IsSoftwareRasteriser(renderer) ? GlDrawing::Software : GlDrawing::OpenGl;
 }
 

@@ -58,8 +58,7 @@ GstPadProbeReturn NoteInputCaps(GstPad *pad, GstPadProbeInfo *info, gpointer) {
 GstPadProbeReturn KeepColorimetry(GstPad *pad, GstPadProbeInfo *info, gpointer) {
   GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
   if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
-  const auto *in_caps =
-      static_cast<const GstCaps *>(g_object_get_data(G_OBJECT(GST_PAD_PARENT(pad)), kInputCaps));
+  const auto *in_caps = static_cast<const GstCaps *>(g_object_get_data(G_OBJECT(GST_PAD_PARENT(pad)), kInputCaps));
   if (!in_caps || gst_caps_is_empty(in_caps)) return GST_PAD_PROBE_OK;
   GstCaps *out_caps;
   gst_event_parse_caps(event, &out_caps);
@@ -70,8 +69,7 @@ GstPadProbeReturn KeepColorimetry(GstPad *pad, GstPadProbeInfo *info, gpointer) 
   const platform::CapsRef kept = platform::CapsRef::Adopt(gst_caps_copy(out_caps));
   GstStructure *structure = gst_caps_get_structure(kept.get(), 0);
   for (const char *field : {"colorimetry", "chroma-site"})
-    if (const GValue *value = gst_structure_get_value(in, field))
-      gst_structure_set_value(structure, field, value);
+    if (const GValue *value = gst_structure_get_value(in, field)) gst_structure_set_value(structure, field, value);
   GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(kept.get());
   gst_event_unref(event);
   return GST_PAD_PROBE_OK;
@@ -93,8 +91,8 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
   std::unique_ptr<MixerStage> stage(new MixerStage);
   // The bin takes references of its own; the stage borrows the elements.
   for (const platform::ElementRef &element : elements) gst_bin_add(bin, element.get());
-  gst_element_link_many(elements[0].get(), elements[1].get(), elements[2].get(), elements[3].get(),
-                        elements[4].get(), nullptr);
+  gst_element_link_many(elements[0].get(), elements[1].get(), elements[2].get(), elements[3].get(), elements[4].get(),
+                        nullptr);
   stage->first_ = elements[0].get();
   stage->flip_ = elements[1].get();
   stage->balance_ = elements[2].get();
@@ -114,8 +112,8 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
   }
   g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());
   stage->output_ = gst_element_get_static_pad(stage->last_, "src");
-  stage->frame_probe_ = gst_pad_add_probe(stage->output_, GST_PAD_PROBE_TYPE_BUFFER, &MixerStage::OnFrame, stage.get(),
-                    nullptr);
+  stage->frame_probe_ =
+      gst_pad_add_probe(stage->output_, GST_PAD_PROBE_TYPE_BUFFER, &MixerStage::OnFrame, stage.get(), nullptr);
   return stage;
 }
 
@@ -151,9 +149,8 @@ bool MixerStage::GetColorRange(ColorRange *range) {
 }
 
 bool MixerStage::SetColors(const ColorValues &values) {
-  if (!InRange(values.brightness, ZELVO_COLOR_BRIGHTNESS) ||
-      !InRange(values.contrast, ZELVO_COLOR_CONTRAST) || !InRange(values.hue, ZELVO_COLOR_HUE) ||
-      !InRange(values.saturation, ZELVO_COLOR_SATURATION))
+  if (!InRange(values.brightness, ZELVO_COLOR_BRIGHTNESS) || !InRange(values.contrast, ZELVO_COLOR_CONTRAST) ||
+      !InRange(values.hue, ZELVO_COLOR_HUE) || !InRange(values.saturation, ZELVO_COLOR_SATURATION))
     return false;
   colors_ = values;
   ApplyBalance();
@@ -164,8 +161,8 @@ bool MixerStage::SetColors(const ColorValues &values) {
 // every chroma step away from grey shrinks by a, brightness with them.
 void MixerStage::ApplyBalance() {
   g_object_set(balance_, "brightness", double(colors_.brightness * alpha_), "contrast",
-               double(colors_.contrast * alpha_), "saturation", double(colors_.saturation * alpha_),
-               "hue", double(colors_.hue), nullptr);
+               double(colors_.contrast * alpha_), "saturation", double(colors_.saturation * alpha_), "hue",
+               double(colors_.hue), nullptr);
 }
 
 // --- output rectangle ---------------------------------------------------
@@ -178,9 +175,8 @@ bool MixerStage::SetOutputRect(const ZelvoNormalizedRect &rect, int32_t width, i
   if (out_width > kMaxSide || out_height > kMaxSide) return false;
   // videobox: a negative value adds a border, a positive one crops.
   g_object_set(box_, "left", int(-std::lround(rect.left * out_width)), "right",
-               int(-std::lround((1.0 - rect.right) * out_width)), "top",
-               int(-std::lround(rect.top * out_height)), "bottom",
-               int(-std::lround((1.0 - rect.bottom) * out_height)), nullptr);
+               int(-std::lround((1.0 - rect.right) * out_width)), "top", int(-std::lround(rect.top * out_height)),
+               "bottom", int(-std::lround((1.0 - rect.bottom) * out_height)), nullptr);
   return true;
 }
 
@@ -193,8 +189,8 @@ namespace {
 GstBuffer *OverlayPixels(const OverlayBitmap &overlay) {
   const auto *header = static_cast<const ZelvoBitmapInfoHeader *>(overlay.bitmap);
   if (!header || header->biSize < sizeof(ZelvoBitmapInfoHeader) || header->biCompression != 0 ||
-      (header->biBitCount != 32 && header->biBitCount != 24) || header->biWidth <= 0 ||
-      header->biWidth > kMaxSide || header->biHeight == 0 || std::abs(header->biHeight) > kMaxSide)
+      (header->biBitCount != 32 && header->biBitCount != 24) || header->biWidth <= 0 || header->biWidth > kMaxSide ||
+      header->biHeight == 0 || std::abs(header->biHeight) > kMaxSide)
     return nullptr;
   const int32_t width = header->biWidth, height = std::abs(header->biHeight);
   const int32_t left = std::max(overlay.source.left, 0), top = std::max(overlay.source.top, 0);
@@ -224,8 +220,8 @@ GstBuffer *OverlayPixels(const OverlayBitmap &overlay) {
     }
   }
   gst_buffer_unmap(buffer, &map);
-  gst_buffer_add_video_meta(buffer, GST_VIDEO_FRAME_FLAG_NONE,
-                            GST_VIDEO_OVERLAY_COMPOSITION_FORMAT_RGB, out_width, out_height);
+  gst_buffer_add_video_meta(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_OVERLAY_COMPOSITION_FORMAT_RGB, out_width,
+                            out_height);
   return buffer;
 }
 
@@ -253,8 +249,7 @@ GstVideoOverlayComposition *MixerStage::OnDraw(GstElement *, GstSample *sample, 
   if (!self->overlay_pixels_) return nullptr;
   GstVideoInfo info;
   if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return nullptr;
-  if (!self->composition_ || self->composed_width_ != info.width ||
-      self->composed_height_ != info.height) {
+  if (!self->composition_ || self->composed_width_ != info.width || self->composed_height_ != info.height) {
     if (self->composition_) gst_video_overlay_composition_unref(self->composition_);
     self->composition_ = nullptr;
     const ZelvoNormalizedRect &dest = self->overlay_dest_;
@@ -300,9 +295,9 @@ void *MixerStage::CurrentImage() {
   if (!sample) return nullptr;
   GstVideoInfo info;
   gst_video_info_from_caps(&info, gst_sample_get_caps(sample));
-  GstCaps *bgra = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width",
-                                      G_TYPE_INT, info.width, "height", G_TYPE_INT, info.height,
-                                      "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+  GstCaps *bgra =
+      gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", G_TYPE_INT, info.width, "height",
+                          G_TYPE_INT, info.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
   GstSample *converted = gst_video_convert_sample(sample, bgra, kImageTimeoutMs * GST_MSECOND, nullptr);
   gst_caps_unref(bgra);
   gst_sample_unref(sample);

@@ -9,8 +9,7 @@ constexpr uint32_t kOnlyStream = 0;
 
 }  // namespace
 
-Status OutputRenderer::MakeOutput(VideoOutput::Engine engine, VideoOutput::Fit fit,
-                                  VideoOutput::Surface surface) {
+Status OutputRenderer::MakeOutput(VideoOutput::Engine engine, VideoOutput::Fit fit, VideoOutput::Surface surface) {
   if (Status status = VideoOutput::Make(engine, fit, surface, &output_); Failed(status)) return status;
   // The graph outlives its renderers, which stop watching when dropped.
   platform::Graph *graph = this->graph();
@@ -48,8 +47,7 @@ int32_t OutputRenderer::SetOutputRect(uint32_t stream, const platform::Rect *rec
   // Fractions of the native size in steps of 0.01.
   auto across = [this](int32_t v) { return float(int64_t(v) * 100 / video_width) / 100.0f; };
   auto down = [this](int32_t v) { return float(int64_t(v) * 100 / video_height) / 100.0f; };
-  const ZelvoNormalizedRect fractions{across(rect->left), down(rect->top), across(rect->right),
-                                      down(rect->bottom)};
+  const ZelvoNormalizedRect fractions{across(rect->left), down(rect->top), across(rect->right), down(rect->bottom)};
   return stage->SetOutputRect(fractions, video_width, video_height) ? 1 : 0;
 }
 

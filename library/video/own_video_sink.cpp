@@ -49,17 +49,16 @@ void c_own_video_renderer_finalize(GObject *object);
 void c_own_video_renderer_class_init(COwnVideoRendererClass *klass) {
   GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
   // Raw video in the formats a VideoFormatCode names, nothing else.
-  gchar *formats = g_strdup_printf("video/x-raw, format = (string) %s, width = (int) [ 1, max ], "
-                                   "height = (int) [ 1, max ], framerate = (fraction) [ 0, max ]",
-                                   VideoFormatCodeCapsFormats().c_str());
+  gchar *formats = g_strdup_printf(
+      "video/x-raw, format = (string) %s, width = (int) [ 1, max ], "
+      "height = (int) [ 1, max ], framerate = (fraction) [ 0, max ]",
+      VideoFormatCodeCapsFormats().c_str());
   GstCaps *caps = gst_caps_from_string(formats);
   g_free(formats);
-  gst_element_class_add_pad_template(element_class,
-                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
+  gst_element_class_add_pad_template(element_class, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
   gst_caps_unref(caps);
   gst_element_class_set_static_metadata(element_class, "Video Renderer", "Sink/Video",
-                                        "Hands every video frame to the caller's callbacks",
-                                        "Zelvo");
+                                        "Hands every video frame to the caller's callbacks", "Zelvo");
   G_OBJECT_CLASS(klass)->constructed = c_own_video_renderer_constructed;
   G_OBJECT_CLASS(klass)->finalize = c_own_video_renderer_finalize;
   GST_BASE_SINK_CLASS(klass)->get_caps = c_own_video_renderer_get_caps;
@@ -81,11 +80,10 @@ bool Complete(const OwnRendererCallbacks *callbacks) {
 // kept without asking; the caller is asked once the size is fixed. The
 // size is stored before asking, whatever the answer.
 bool AskCaller(COwnVideoRenderer *self, const GstStructure *structure) {
-  const GstVideoFormat format =
-      gst_video_format_from_string(gst_structure_get_string(structure, "format"));
+  const GstVideoFormat format = gst_video_format_from_string(gst_structure_get_string(structure, "format"));
   int width = 0, height = 0;
-  const bool sized = gst_structure_get_int(structure, "width", &width) &&
-                     gst_structure_get_int(structure, "height", &height);
+  const bool sized =
+      gst_structure_get_int(structure, "width", &width) && gst_structure_get_int(structure, "height", &height);
   const OwnRendererCallbacks *callbacks;
   uintptr_t user;
   {
@@ -117,9 +115,8 @@ GstCaps *c_own_video_renderer_get_caps(GstBaseSink *sink, GstCaps *filter) {
   for (guint i = 0; i < gst_caps_get_size(offered); ++i) {
     const GstStructure *structure = gst_caps_get_structure(offered, i);
     if (AskCaller(OWN_VIDEO_RENDERER(sink), structure))
-      gst_caps_append_structure_full(
-          accepted, gst_structure_copy(structure),
-          gst_caps_features_copy(gst_caps_get_features(offered, i)));
+      gst_caps_append_structure_full(accepted, gst_structure_copy(structure),
+                                     gst_caps_features_copy(gst_caps_get_features(offered, i)));
   }
   gst_caps_unref(offered);
   return accepted;
@@ -133,8 +130,7 @@ gboolean c_own_video_renderer_query(GstBaseSink *sink, GstQuery *query) {
   GstCaps *caps = nullptr;
   gst_query_parse_accept_caps(query, &caps);
   GstCaps *accepted = c_own_video_renderer_get_caps(sink, caps);
-  gst_query_set_accept_caps_result(query, !gst_caps_is_empty(accepted) &&
-                                              gst_caps_is_subset(caps, accepted));
+  gst_query_set_accept_caps_result(query, !gst_caps_is_empty(accepted) && gst_caps_is_subset(caps, accepted));
   gst_caps_unref(accepted);
   return TRUE;
 }
@@ -155,8 +151,7 @@ GstFlowReturn c_own_video_renderer_show_frame(GstVideoSink *sink, GstBuffer *buf
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_FLOW_ERROR;
   {
     std::lock_guard guard(*self->lock);
-    if (Complete(self->callbacks))
-      self->callbacks->OnFrame(map.data, int32_t(map.size), self->user);
+    if (Complete(self->callbacks)) self->callbacks->OnFrame(map.data, int32_t(map.size), self->user);
   }
   gst_buffer_unmap(buffer, &map);
   return GST_FLOW_OK;
@@ -175,8 +170,7 @@ void c_own_video_renderer_finalize(GObject *object) {
 
 GType OwnVideoRendererType() { return c_own_video_renderer_get_type(); }
 
-void OwnVideoRendererSetCallbacks(GstElement *renderer, const OwnRendererCallbacks *callbacks,
-                                  uintptr_t user) {
+void OwnVideoRendererSetCallbacks(GstElement *renderer, const OwnRendererCallbacks *callbacks, uintptr_t user) {
   COwnVideoRenderer *self = OWN_VIDEO_RENDERER(renderer);
   std::lock_guard guard(*self->lock);
   self->user = user;

@@ -18,8 +18,7 @@ GType OwnVideoRendererType();
 
 // Gives the element the caller's record (not copied; it must outlive the
 // element) and user value. Until both are there every format is refused.
-void OwnVideoRendererSetCallbacks(GstElement *renderer, const OwnRendererCallbacks *callbacks,
-                                  uintptr_t user);
+void OwnVideoRendererSetCallbacks(GstElement *renderer, const OwnRendererCallbacks *callbacks, uintptr_t user);
 // Width and height of the last format offered to OnFormat (0 before any).
 void OwnVideoRendererLastSize(GstElement *renderer, int32_t *width, int32_t *height);
 

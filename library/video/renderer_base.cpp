@@ -4,7 +4,6 @@
 
 #include <atomic>
 
-
 namespace zelvo {
 namespace {
 
@@ -21,8 +20,7 @@ GstPadProbeReturn OnInputEvent(GstPad *pad, GstPadProbeInfo *info, gpointer data
   gst_event_parse_caps(event, &caps);
   const GstStructure *structure = gst_caps_get_structure(caps, 0);
   int width = 0, height = 0;
-  if (!gst_structure_get_int(structure, "width", &width) ||
-      !gst_structure_get_int(structure, "height", &height))
+  if (!gst_structure_get_int(structure, "width", &width) || !gst_structure_get_int(structure, "height", &height))
     return GST_PAD_PROBE_OK;
   auto *watch = static_cast<SizeWatch *>(data);
   const uint32_t size = (uint32_t(width) & 0xFFFF) | (uint32_t(height) << 16);
@@ -35,15 +33,13 @@ GstPadProbeReturn OnInputEvent(GstPad *pad, GstPadProbeInfo *info, gpointer data
 
 RendererBase::~RendererBase() { RendererBase::Drop(); }
 
-Status RendererBase::Create(platform::Graph *graph, uintptr_t window, GstPad *upstream,
-                            const char *name) {
+Status RendererBase::Create(platform::Graph *graph, uintptr_t window, GstPad *upstream, const char *name) {
   if (!graph || !name) return E_POINTER;
   graph_ = graph;
   platform::ElementRef filter;
   if (Status status = MakeFilter(window, &filter); Failed(status)) return status;
   // The graph takes a reference of its own; ours stays with the renderer.
-  if (Status status = graph->AddFilter(filter, name); Failed(status))
-    return status;
+  if (Status status = graph->AddFilter(filter, name); Failed(status)) return status;
   filter_ = std::move(filter);
   name_ = GST_OBJECT_NAME(filter_.get());
   filter_name = name_.c_str();
@@ -52,16 +48,13 @@ Status RendererBase::Create(platform::Graph *graph, uintptr_t window, GstPad *up
   return S_OK;
 }
 
-GstPad *RendererBase::PictureFormatPad() const {
-  return gst_element_get_static_pad(filter_.get(), "sink");
-}
+GstPad *RendererBase::PictureFormatPad() const { return gst_element_get_static_pad(filter_.get(), "sink"); }
 
 void RendererBase::WatchVideoSize(platform::Graph *graph) {
   watched_pad_ = platform::PadRef::Adopt(PictureFormatPad());
   if (!watched_pad_) return;
   auto *watch = new SizeWatch{graph};
-  size_probe_ = gst_pad_add_probe(watched_pad_.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
-                                  OnInputEvent, watch,
+  size_probe_ = gst_pad_add_probe(watched_pad_.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnInputEvent, watch,
                                   [](gpointer data) { delete static_cast<SizeWatch *>(data); });
 }
 
@@ -93,8 +86,7 @@ void RendererBase::ReadCapsFormat(int32_t *width, int32_t *height, double *rate)
   gst_structure_get_int(structure, "width", width);
   gst_structure_get_int(structure, "height", height);
   int numerator = 0, denominator = 1;
-  if (gst_structure_get_fraction(structure, "framerate", &numerator, &denominator) &&
-      numerator > 0 && denominator > 0)
+  if (gst_structure_get_fraction(structure, "framerate", &numerator, &denominator) && numerator > 0 && denominator > 0)
     *rate = double(numerator) / denominator;
   gst_caps_unref(caps);
 }

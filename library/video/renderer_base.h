@@ -22,8 +22,7 @@ class RendererBase : public CVideoRenderer {
   int32_t IsReady() const override { return filter_ ? 1 : 0; }
   int32_t CanFullscreen() const override { return 0; }
   Status SetFullscreen(int32_t on) override { return 0; }
-  Status Create(platform::Graph *graph, uintptr_t window, GstPad *upstream,
-                const char *name) final;
+  Status Create(platform::Graph *graph, uintptr_t window, GstPad *upstream, const char *name) final;
   Status CompleteGraph(platform::Graph *graph) override;
   Status SetWindow(uintptr_t window, const WindowPlacement *placement) override { return 0; }
   Status Repaint(uintptr_t window, uintptr_t device_context) override { return 0; }

@@ -14,8 +14,8 @@ struct FormatEntry {
 };
 
 constexpr uint32_t FourCc(const char (&text)[5]) {
-  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 |
-         uint32_t(uint8_t(text[2])) << 16 | uint32_t(uint8_t(text[3])) << 24;
+  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
+         uint32_t(uint8_t(text[3])) << 24;
 }
 
 // YUYV and YUY2 name one layout; YUY2 comes last so it is the one a

@@ -15,8 +15,7 @@ namespace {
 // Builds "mixer stage ! drawing elements" in a bin with a "sink" ghost
 // input (the bin takes references of its own to the elements); empty when
 // an element is missing.
-platform::ElementRef MakeOutputBin(std::initializer_list<GstElement *> drawing,
-                                   std::unique_ptr<MixerStage> *stage) {
+platform::ElementRef MakeOutputBin(std::initializer_list<GstElement *> drawing, std::unique_ptr<MixerStage> *stage) {
   platform::ElementRef bin = platform::ElementRef::Sink(gst_bin_new(nullptr));
   *stage = MixerStage::Make(GST_BIN(bin.get()));
   if (!*stage) return {};
@@ -34,8 +33,7 @@ platform::ElementRef MakeOutputBin(std::initializer_list<GstElement *> drawing,
 
 bool GlOutputAvailable() { return !GlRendererName().empty(); }
 
-Status VideoOutput::Make(Engine engine, Fit fit, Surface surface,
-                         std::unique_ptr<VideoOutput> *output) {
+Status VideoOutput::Make(Engine engine, Fit fit, Surface surface, std::unique_ptr<VideoOutput> *output) {
   if (!platform::X11Available()) return E_FAIL;
   if (engine == Engine::Gl) {
     switch (ChooseGlDrawing()) {
@@ -52,8 +50,7 @@ Status VideoOutput::Make(Engine engine, Fit fit, Surface surface,
     }
   }
   std::unique_ptr<VideoOutput> made(new VideoOutput(engine, fit, surface));
-  const Status status =
-      engine == Engine::Software ? made->MakeSoftwareFilter(fit) : made->MakeGlFilter(fit);
+  const Status status = engine == Engine::Software ? made->MakeSoftwareFilter(fit) : made->MakeGlFilter(fit);
   if (Failed(status)) return status;
   *output = std::move(made);
   return S_OK;
@@ -88,8 +85,7 @@ Status VideoOutput::MakeSoftwareFilter(Fit fit) {
 Status VideoOutput::MakeGlFilter(Fit fit) {
   const platform::ElementRef sink = platform::Graph::Make("glimagesink");
   if (!sink) return REGDB_E_CLASSNOTREG;
-  g_object_set(sink.get(), "handle-events", FALSE, "force-aspect-ratio", fit == Fit::LetterBox,
-               nullptr);
+  g_object_set(sink.get(), "handle-events", FALSE, "force-aspect-ratio", fit == Fit::LetterBox, nullptr);
   sink_ = sink;
   filter_ = MakeOutputBin({sink.get()}, &mixer_);
   return filter_ ? S_OK : REGDB_E_CLASSNOTREG;
@@ -129,8 +125,7 @@ void VideoOutput::Place(const platform::Rect &area) {
   area_ = area;
   const int32_t width = std::max(area.width(), 1), height = std::max(area.height(), 1);
   if (surface_ == Surface::RenderRectangle) {
-    gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(Overlay()), area.left, area.top,
-                                           width, height);
+    gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(Overlay()), area.left, area.top, width, height);
   } else if (child_ && !fullscreen_) {
     platform::MoveChildWindow(child_, area.left, area.top, width, height);
     FitFrames(width, height);
@@ -174,9 +169,8 @@ void VideoOutput::FitFrames(int32_t width, int32_t height) {
   scaled_width_ = width;
   scaled_height_ = height;
   rescaled_ = true;
-  GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height",
-                                      G_TYPE_INT, height, "pixel-aspect-ratio", GST_TYPE_FRACTION,
-                                      1, 1, nullptr);
+  GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
+                                      "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
   g_object_set(size_filter_, "caps", caps, nullptr);
   gst_caps_unref(caps);
 }

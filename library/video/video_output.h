@@ -81,9 +81,9 @@ class VideoOutput {
   const Fit fit_;
   const Surface surface_;
   platform::ElementRef filter_;
-  platform::ElementRef sink_;           // the element drawing the frames
-  std::unique_ptr<MixerStage> mixer_;   // its elements live in filter_
-  GstElement *size_filter_ = nullptr;  // software engine: the scaling target, inside filter_
+  platform::ElementRef sink_;                     // the element drawing the frames
+  std::unique_ptr<MixerStage> mixer_;             // its elements live in filter_
+  GstElement *size_filter_ = nullptr;             // software engine: the scaling target, inside filter_
   int32_t scaled_width_ = 0, scaled_height_ = 0;  // what size_filter_ asks for
   bool rescaled_ = false;
   uintptr_t window_ = 0;

@@ -25,8 +25,7 @@ constexpr RendererKind kRendererKinds[] = {
     {ZELVO_RENDERER_EVR, "EVR", nullptr, nullptr, &Make<CEVR>},
     {ZELVO_RENDERER_NULL, "NULL Video Renderer", kNullVideoRendererFactory, kNullVideoRendererClassId,
      &Make<CNullVideo>},
-    {ZELVO_RENDERER_CALLBACK, "Video Renderer", kOwnVideoRendererFactory, kOwnVideoRendererClassId,
-     &Make<COwnVideo>},
+    {ZELVO_RENDERER_CALLBACK, "Video Renderer", kOwnVideoRendererFactory, kOwnVideoRendererClassId, &Make<COwnVideo>},
 };
 
 const RendererKind *FindKind(uint32_t kind) {
@@ -52,10 +51,8 @@ const char *RendererFilterName(uint32_t kind) {
 void RegisterVideoElements() {
   static gsize registered = 0;
   if (g_once_init_enter(&registered)) {
-    gst_element_register(nullptr, kNullVideoRendererFactory, GST_RANK_NONE,
-                         NullVideoRendererType());
-    gst_element_register(nullptr, kOwnVideoRendererFactory, GST_RANK_NONE,
-                         OwnVideoRendererType());
+    gst_element_register(nullptr, kNullVideoRendererFactory, GST_RANK_NONE, NullVideoRendererType());
+    gst_element_register(nullptr, kOwnVideoRendererFactory, GST_RANK_NONE, OwnVideoRendererType());
     g_once_init_leave(&registered, 1);
   }
 }

@@ -27,9 +27,7 @@ struct WindowPlacement {
   int32_t left = 0, top = 0;
   int32_t right_or_width = 0, bottom_or_height = 0;
   // (left, top, width, height): what window-mode kinds read.
-  platform::Rect AsPositionAndSize() const {
-    return {left, top, left + right_or_width, top + bottom_or_height};
-  }
+  platform::Rect AsPositionAndSize() const { return {left, top, left + right_or_width, top + bottom_or_height}; }
   // (left, top, right, bottom): what the other kinds read.
   platform::Rect AsCorners() const { return {left, top, right_or_width, bottom_or_height}; }
 };
@@ -43,8 +41,7 @@ class CVideoRenderer {
   virtual Status SetFullscreen(int32_t on) = 0;
   // Adds the renderer's filter to `graph` under `name`, drawing into
   // `window`; connects `upstream` to it when given.
-  virtual Status Create(platform::Graph *graph, uintptr_t window, GstPad *upstream,
-                        const char *name) = 0;
+  virtual Status Create(platform::Graph *graph, uintptr_t window, GstPad *upstream, const char *name) = 0;
   // After rendering: drops an unconnected filter, reads the native size and
   // frame rate.
   virtual Status CompleteGraph(platform::Graph *graph) = 0;

@@ -3,9 +3,7 @@
 namespace zelvo {
 
 Status WindowModeRenderer::MakeFilter(uintptr_t window, platform::ElementRef *filter) {
-  if (Status status =
-          MakeOutput(engine_, VideoOutput::Fit::Stretch, VideoOutput::Surface::ChildWindow);
-      Failed(status))
+  if (Status status = MakeOutput(engine_, VideoOutput::Fit::Stretch, VideoOutput::Surface::ChildWindow); Failed(status))
     return status;
   // The child window exists from the start, so the picture never shows up
   // in a window of the sink's own once an owner is known.

@@ -3,8 +3,7 @@
 namespace zelvo {
 
 Status WindowlessRenderer::MakeFilter(uintptr_t window, platform::ElementRef *filter) {
-  if (Status status = MakeOutput(engine_, VideoOutput::Fit::LetterBox, surface_); Failed(status))
-    return status;
+  if (Status status = MakeOutput(engine_, VideoOutput::Fit::LetterBox, surface_); Failed(status)) return status;
   output_->SetWindow(window);
   platform::Rect client;
   if (platform::GetClientRect(window, &client)) output_->Place(client);

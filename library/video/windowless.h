@@ -25,8 +25,7 @@ class WindowlessRenderer : public OutputRenderer {
 
  protected:
   // `dropped_status` is what SetWindow answers once the filter was dropped.
-  WindowlessRenderer(VideoOutput::Engine engine, VideoOutput::Surface surface,
-                     Status dropped_status, Controls controls)
+  WindowlessRenderer(VideoOutput::Engine engine, VideoOutput::Surface surface, Status dropped_status, Controls controls)
       : OutputRenderer(controls), engine_(engine), surface_(surface), dropped_status_(dropped_status) {}
   Status MakeFilter(uintptr_t window, platform::ElementRef *filter) override;
 

@@ -14,10 +14,8 @@
 #include <QTimer>
 #include <functional>
 
-
 // Answers the next message box with `button` and keeps its text.
-inline void AnswerNextMessage(QString *text, QMessageBox::StandardButton button)
-{
+inline void AnswerNextMessage(QString *text, QMessageBox::StandardButton button) {
   QTimer::singleShot(300, [text, button] {
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
       *text = box->text();
@@ -31,24 +29,20 @@ inline void AnswerNextMessage(QString *text, QMessageBox::StandardButton button)
 // accepts; then runs `afterwards`, e.g. to answer a question that follows.
 // Keeps the name the dialog proposed in `proposed`.
 inline void AnswerNextFileDialog(const QString &name, QString *proposed = nullptr,
-                                 const std::function<void()> &afterwards = {})
-{
+                                 const std::function<void()> &afterwards = {}) {
   // Looked for until it shows: the command may take a while to get there.
   auto *poll = new QTimer;
   poll->setInterval(100);
   QObject::connect(poll, &QTimer::timeout, [poll, name, proposed, afterwards] {
     auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
     auto *field = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-    if (!field || !dialog->isVisible())
-      return;
+    if (!field || !dialog->isVisible()) return;
     poll->stop();
     poll->deleteLater();
-    if (proposed)
-      *proposed = dialog->selectedFiles().value(0);
+    if (proposed) *proposed = dialog->selectedFiles().value(0);
     field->setText(name);
     QMetaObject::invokeMethod(dialog, "accept");
-    if (afterwards)
-      afterwards();
+    if (afterwards) afterwards();
   });
   poll->start();
 }

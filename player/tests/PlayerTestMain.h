@@ -10,16 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#define PLAYER_TEST_MAIN(TestObject)                                                                   \
-  int main(int argc, char **argv)                                                                      \
-  {                                                                                                    \
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");                                                         \
-    QTemporaryDir home;                                                                                \
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());                                                    \
-    QApplication app(argc, argv);                                                                      \
-    QApplication::setOrganizationName(QLatin1String(SettingsOrganization));                            \
-    QApplication::setApplicationName(QLatin1String(SettingsApplication));                              \
-    FreeImageLibrary().Load();                                                                         \
-    TestObject test;                                                                                   \
-    return QTest::qExec(&test, argc, argv);                                                            \
+#define PLAYER_TEST_MAIN(TestObject)                                        \
+  int main(int argc, char **argv) {                                         \
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");                              \
+    QTemporaryDir home;                                                     \
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());                         \
+    QApplication app(argc, argv);                                           \
+    QApplication::setOrganizationName(QLatin1String(SettingsOrganization)); \
+    QApplication::setApplicationName(QLatin1String(SettingsApplication));   \
+    FreeImageLibrary().Load();                                              \
+    TestObject test;                                                        \
+    return QTest::qExec(&test, argc, argv);                                 \
   }

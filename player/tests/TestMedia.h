@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QString>
 
-inline QString MediaFile(const char *name)
-{
+inline QString MediaFile(const char *name) {
   return QDir(qEnvironmentVariable("ZELVO_TEST_MEDIA")).filePath(QLatin1String(name));
 }

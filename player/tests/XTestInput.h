@@ -8,7 +8,7 @@
 #include <QPoint>
 
 class XTestInput {
-public:
+ public:
   XTestInput();
   ~XTestInput();
   XTestInput(const XTestInput &) = delete;
@@ -21,7 +21,7 @@ public:
   // Moves the pointer to `screenPoint` and clicks the left button there.
   void Click(const QPoint &screenPoint);
 
-private:
+ private:
   struct Functions;
   Functions *m_functions;
 };

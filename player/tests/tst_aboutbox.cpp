@@ -11,10 +11,10 @@
 
 class TestAboutBox : public QObject {
   Q_OBJECT
-public slots:
+ public slots:
   void OpenUrl(const QUrl &url) { m_opened << url; }
 
-private slots:
+ private slots:
   void fadeStep_data();
   void fadeStep();
   void splashShowsLogoNameAndVersion();
@@ -23,13 +23,12 @@ private slots:
   void aboutDialogIsModalWithOk();
   void linksOpenWithTheDesktop();
 
-private:
+ private:
   void SetUp(TFormAbout &about);
   QList<QUrl> m_opened;
 };
 
-void TestAboutBox::SetUp(TFormAbout &about)
-{
+void TestAboutBox::SetUp(TFormAbout &about) {
   about.Copyright = "Copyright notice";
   about.HomePage = "https://home.example/";
   about.Email = "someone@home.example";
@@ -39,8 +38,7 @@ void TestAboutBox::SetUp(TFormAbout &about)
   about.Logo400x150.fill(Qt::darkBlue);
 }
 
-void TestAboutBox::fadeStep_data()
-{
+void TestAboutBox::fadeStep_data() {
   QTest::addColumn<QColor>("from");
   QTest::addColumn<QColor>("to");
   QTest::newRow("black") << QColor(0, 0, 0) << QColor(0x1A, 0x1A, 0x1A);
@@ -49,15 +47,13 @@ void TestAboutBox::fadeStep_data()
   QTest::newRow("above the target") << QColor(0xFF, 0xFF, 0xFF) << QColor(0xFF, 0xFF, 0xFF);
 }
 
-void TestAboutBox::fadeStep()
-{
+void TestAboutBox::fadeStep() {
   QFETCH(QColor, from);
   QFETCH(QColor, to);
   QCOMPARE(FadeStep(from, QColor(0xC0, 0xC0, 0xC0)), to);
 }
 
-void TestAboutBox::splashShowsLogoNameAndVersion()
-{
+void TestAboutBox::splashShowsLogoNameAndVersion() {
   QWidget owner;
   TFormAbout about(&owner);
   SetUp(about);
@@ -84,8 +80,7 @@ void TestAboutBox::splashShowsLogoNameAndVersion()
   QTRY_VERIFY(!box->isVisible());
 }
 
-void TestAboutBox::labelsFadeInOneAfterAnother()
-{
+void TestAboutBox::labelsFadeInOneAfterAnother() {
   QWidget owner;
   TFormAbout about(&owner);
   SetUp(about);
@@ -102,8 +97,7 @@ void TestAboutBox::labelsFadeInOneAfterAnother()
   about.Close();
 }
 
-void TestAboutBox::closeFadesOutAndRestoresColours()
-{
+void TestAboutBox::closeFadesOutAndRestoresColours() {
   QWidget owner;
   TFormAbout about(&owner);
   SetUp(about);
@@ -111,7 +105,7 @@ void TestAboutBox::closeFadesOutAndRestoresColours()
   TFormAboutBox *box = about.Window();
   QVERIFY(QTest::qWaitForWindowExposed(box));
   about.Close();
-  QVERIFY(box->isVisible()); // still fading out
+  QVERIFY(box->isVisible());  // still fading out
   QTRY_VERIFY(!box->isVisible());
   QVERIFY(!box->TimerFader->isActive());
   QCOMPARE(box->LabelHomePage->palette().color(QPalette::WindowText), about.FontLinksColor);
@@ -119,11 +113,10 @@ void TestAboutBox::closeFadesOutAndRestoresColours()
   about.AlphaBlendedClose = false;
   about.Show(true);
   about.Close();
-  QVERIFY(!box->isVisible()); // at once
+  QVERIFY(!box->isVisible());  // at once
 }
 
-void TestAboutBox::aboutDialogIsModalWithOk()
-{
+void TestAboutBox::aboutDialogIsModalWithOk() {
   QWidget owner;
   TFormAbout about(&owner);
   SetUp(about);
@@ -138,8 +131,7 @@ void TestAboutBox::aboutDialogIsModalWithOk()
   QVERIFY(okShown);
 }
 
-void TestAboutBox::linksOpenWithTheDesktop()
-{
+void TestAboutBox::linksOpenWithTheDesktop() {
   QWidget owner;
   TFormAbout about(&owner);
   SetUp(about);
@@ -151,7 +143,7 @@ void TestAboutBox::linksOpenWithTheDesktop()
   QTest::mouseClick(box->LabelHomePage, Qt::LeftButton);
   QTest::mouseClick(box->LabelEmail, Qt::LeftButton);
   QTest::mouseClick(box->LabelAdditional3, Qt::LeftButton);
-  QTest::mouseClick(box->LabelAdditional1, Qt::LeftButton); // no URL: no link
+  QTest::mouseClick(box->LabelAdditional1, Qt::LeftButton);  // no URL: no link
   QDesktopServices::unsetUrlHandler("https");
   QDesktopServices::unsetUrlHandler("mailto");
   QCOMPARE(m_opened.size(), 3);

@@ -28,23 +28,21 @@ namespace {
 
 QString Disc() { return MediaFile("dvd_menus"); }
 
-uint32_t PlayTime(const TFormPlayer &p)
-{
+uint32_t PlayTime(const TFormPlayer &p) {
   return uint32_t(Zelvo_DVDGetProperty(p.Session->Channel(), ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_PLAY_TIME));
 }
 
-uint32_t TitleLength(const TFormPlayer &p)
-{
+uint32_t TitleLength(const TFormPlayer &p) {
   return uint32_t(Zelvo_DVDGetProperty(p.Session->Channel(), ZELVO_DVD_GROUP_TIME, ZELVO_DVD_ITEM_TITLE_LENGTH));
 }
 
 QString Length(uint32_t seconds) { return FormatTime(int64_t(seconds) * 1000); }
 
-} // namespace
+}  // namespace
 
 class TestDvd : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void initTestCase();
   void cleanup();
   void titlesMenuListsTitlesAndPlaysChapters();
@@ -54,9 +52,8 @@ private slots:
   void menuOnTheAudienceScreenByKeysAndClick_data();
   void menuOnTheAudienceScreenByKeysAndClick();
 
-private:
-  TFormPlayer &StartDisc()
-  {
+ private:
+  TFormPlayer &StartDisc() {
     m_player = std::make_unique<TFormPlayer>();
     m_player->show();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(m_player.get())); }();
@@ -66,8 +63,7 @@ private:
   }
   // Clicks "Chapter 1" of title `title` the way the operator does and
   // waits until the title plays from its start.
-  void PlayTitleFromMenu(TFormPlayer &p, int title, uint32_t length)
-  {
+  void PlayTitleFromMenu(TFormPlayer &p, int title, uint32_t length) {
     p.Titles1->actions()[title - 1]->menu()->actions()[0]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(p.LabelLengthValue->text(), Length(length), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(PlayTime(p) < 1, 3000);
@@ -75,8 +71,7 @@ private:
   std::unique_ptr<TFormPlayer> m_player;
 };
 
-void TestDvd::initTestCase()
-{
+void TestDvd::initTestCase() {
   if (!QFile::exists(Disc() + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
     QSKIP("no generated DVD (ZELVO_TEST_MEDIA/dvd_menus)");
   QFile settings(SettingsFileName());
@@ -86,8 +81,7 @@ void TestDvd::initTestCase()
 
 void TestDvd::cleanup() { m_player.reset(); }
 
-void TestDvd::titlesMenuListsTitlesAndPlaysChapters()
-{
+void TestDvd::titlesMenuListsTitlesAndPlaysChapters() {
   TFormPlayer &p = StartDisc();
   QVERIFY(p.Session->Channel() != 0);
   QVERIFY(p.Session->IsDvd());
@@ -96,13 +90,12 @@ void TestDvd::titlesMenuListsTitlesAndPlaysChapters()
   for (const QAction *title : p.Titles1->actions()) {
     QVERIFY(title->menu());
     QStringList chapters;
-    for (const QAction *chapter : title->menu()->actions())
-      chapters << chapter->text();
+    for (const QAction *chapter : title->menu()->actions()) chapters << chapter->text();
     titles << title->text() + QStringLiteral(": ") + chapters.join(QStringLiteral(", "));
   }
-  QCOMPARE(titles, (QStringList{QStringLiteral("Title 1: Chapter 1, Chapter 2, Chapter 3"),
-                                QStringLiteral("Title 2: Chapter 1"),
-                                QStringLiteral("Title 3: Chapter 1, Chapter 2")}));
+  QCOMPARE(titles,
+           (QStringList{QStringLiteral("Title 1: Chapter 1, Chapter 2, Chapter 3"),
+                        QStringLiteral("Title 2: Chapter 1"), QStringLiteral("Title 3: Chapter 1, Chapter 2")}));
 
   // "Chapter 2" of a title jumps 3 seconds into it, well before the title
   // itself gets there. Only a click plays: passing over a title's submenu
@@ -110,8 +103,7 @@ void TestDvd::titlesMenuListsTitlesAndPlaysChapters()
   for (const auto &[title, length] : {std::pair{1, 9u}, std::pair{3, 6u}}) {
     PlayTitleFromMenu(p, title, length);
     const QString playing = p.LabelLengthValue->text();
-    for (QAction *other : p.Titles1->actions())
-      emit other->menu()->aboutToShow();
+    for (QAction *other : p.Titles1->actions()) emit other->menu()->aboutToShow();
     QTest::qWait(1000);
     QCOMPARE(p.LabelLengthValue->text(), playing);
     QElapsedTimer clock;
@@ -129,23 +121,22 @@ void TestDvd::titlesMenuListsTitlesAndPlaysChapters()
   QVERIFY(!p.Navigation1->menuAction()->isVisible());
 }
 
-void TestDvd::locationsThatAreNoDvdShowTheOpenError_data()
-{
+void TestDvd::locationsThatAreNoDvdShowTheOpenError_data() {
   QTest::addColumn<QString>("kind");
   QTest::newRow("folder of media files") << "media";
   QTest::newRow("empty folder") << "empty";
   QTest::newRow("damaged IFO and backup") << "damaged";
 }
 
-void TestDvd::locationsThatAreNoDvdShowTheOpenError()
-{
+void TestDvd::locationsThatAreNoDvdShowTheOpenError() {
   QFETCH(QString, kind);
   QTemporaryDir temporary;
   QString folder = temporary.path();
   if (kind == QLatin1String("media")) {
     folder = MediaFile("");
   } else if (kind == QLatin1String("damaged")) {
-    QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), Disc() + QStringLiteral("/VIDEO_TS"), folder}) == 0);
+    QVERIFY(QProcess::execute(QStringLiteral("cp"),
+                              {QStringLiteral("-r"), Disc() + QStringLiteral("/VIDEO_TS"), folder}) == 0);
     for (const char *name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
       QFile damaged(folder + QStringLiteral("/VIDEO_TS/") + QLatin1String(name));
       QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -162,18 +153,18 @@ void TestDvd::locationsThatAreNoDvdShowTheOpenError()
   clock.start();
   p.PlayVideo(0, TVideoList::vlList);
   QVERIFY(clock.elapsed() < 5000);
-  QVERIFY2(text.startsWith(QStringLiteral("Error opening file:\r\n") + folder + QStringLiteral("\r\n")), qPrintable(text));
+  QVERIFY2(text.startsWith(QStringLiteral("Error opening file:\r\n") + folder + QStringLiteral("\r\n")),
+           qPrintable(text));
   QCOMPARE(p.Session->Channel(), 0u);
   QVERIFY(!p.Session->IsDvd());
   QVERIFY(!p.Navigation1->menuAction()->isVisible());
-  QCOMPARE(p.ListViewStreams->topLevelItemCount(), 1); // the row stays
+  QCOMPARE(p.ListViewStreams->topLevelItemCount(), 1);  // the row stays
 }
 
-void TestDvd::snapshotOfTheDvdPicture()
-{
+void TestDvd::snapshotOfTheDvdPicture() {
   TFormPlayer &p = StartDisc();
   QVERIFY(p.Session->Channel() != 0);
-  QTest::qWait(1500); // the root menu's picture shows
+  QTest::qWait(1500);  // the root menu's picture shows
 
   QTemporaryDir dir;
   const QString saved = dir.filePath(QStringLiteral("frame.bmp"));
@@ -185,19 +176,17 @@ void TestDvd::snapshotOfTheDvdPicture()
   QCOMPARE(QFileInfo(saved).size(), 54 + 1658880);
 
   const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
-  if (identify.isEmpty())
-    QSKIP("ImageMagick's identify is not installed");
+  if (identify.isEmpty()) QSKIP("ImageMagick's identify is not installed");
   QProcess viewer;
   viewer.start(identify, {QStringLiteral("-format"), QStringLiteral("%w %h"), saved});
   QVERIFY(viewer.waitForFinished(20000));
   QCOMPARE(QString::fromUtf8(viewer.readAllStandardOutput()), QStringLiteral("720 576"));
 }
 
-void TestDvd::menuOnTheAudienceScreenByKeysAndClick_data()
-{
-  QTest::addColumn<int>("renderer"); // the settings' renderer index: kind - 1
+void TestDvd::menuOnTheAudienceScreenByKeysAndClick_data() {
+  QTest::addColumn<int>("renderer");  // the settings' renderer index: kind - 1
   QTest::addColumn<int>("mode");
-  QTest::addColumn<int>("left"); // the picture's columns on 1920 x 1080
+  QTest::addColumn<int>("left");  // the picture's columns on 1920 x 1080
   QTest::addColumn<int>("right");
   for (int renderer = 0; renderer < 5; ++renderer) {
     const QByteArray kind = "kind " + QByteArray::number(renderer + 1);
@@ -216,15 +205,13 @@ void TestDvd::menuOnTheAudienceScreenByKeysAndClick_data()
 // where the screen shows it starts title 3 (6 s). Keys and clicks come from
 // the X server, so they go where a keyboard's and a mouse's would. A click
 // on the first button on the operator's panel starts title 1 (9 s).
-void TestDvd::menuOnTheAudienceScreenByKeysAndClick()
-{
+void TestDvd::menuOnTheAudienceScreenByKeysAndClick() {
   QFETCH(int, renderer);
   QFETCH(int, mode);
   QFETCH(int, left);
   QFETCH(int, right);
   XTestInput input;
-  if (!input.Available())
-    QSKIP("the X server has no XTEST extension (or libXtst is missing)");
+  if (!input.Available()) QSKIP("the X server has no XTEST extension (or libXtst is missing)");
   QFile settings(SettingsFileName());
   QVERIFY(settings.open(QIODevice::WriteOnly));
   settings.write("[Display]\nRenderer=" + QByteArray::number(renderer) + "\n[Options]\nDisableSplashScreen=1\n");
@@ -247,7 +234,7 @@ void TestDvd::menuOnTheAudienceScreenByKeysAndClick()
   QVERIFY(QTest::qWaitForWindowActive(&viewer));
   p.AddFile(MediaFile("clip.mp4"));
   for (int round = 1; round <= 2; ++round) {
-    QTest::qWait(1000); // the menu's buttons become active
+    QTest::qWait(1000);  // the menu's buttons become active
     input.Key(XK_Down);
     input.Key(XK_Return);
     QTRY_COMPARE_WITH_TIMEOUT(TitleLength(p), 5u, 5000);
@@ -277,7 +264,8 @@ void TestDvd::menuOnTheAudienceScreenByKeysAndClick()
     QVERIFY(panel);
     // Kinds 3 to 5 draw the disc's 4:3 picture inside that rectangle.
     if (renderer >= 2) {
-      const std::optional<VideoRect> drawn = ComputeVideoRect(4, 3, panel->Width, panel->Height, TAspectMode::amOriginal);
+      const std::optional<VideoRect> drawn =
+          ComputeVideoRect(4, 3, panel->Width, panel->Height, TAspectMode::amOriginal);
       QVERIFY(drawn);
       panel = VideoRect{panel->Left + drawn->Left, panel->Top + drawn->Top, drawn->Width, drawn->Height};
     }
@@ -296,4 +284,3 @@ void TestDvd::menuOnTheAudienceScreenByKeysAndClick()
 
 PLAYER_TEST_MAIN(TestDvd)
 #include "tst_dvd.moc"
-

@@ -10,22 +10,19 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString &fileName)
-{
+QByteArray ReadBytes(const QString &fileName) {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
+void WriteBytes(const QString &fileName, const QByteArray &bytes) {
   QFile file(fileName);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(bytes);
 }
 
 // "name start-end loop aspect" for every entry, to compare lists at a glance.
-QStringList Entries(const TPlayList &list, const QString &folder)
-{
+QStringList Entries(const TPlayList &list, const QString &folder) {
   QStringList entries;
   for (int i = 0; i < list.Count(); ++i) {
     const TPlayListItem &e = list.Item(i);
@@ -39,11 +36,11 @@ QStringList Entries(const TPlayList &list, const QString &folder)
   return entries;
 }
 
-} // namespace
+}  // namespace
 
 class TestListFiles : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void init();
   void insertMovesLikeADraggedRow_data();
   void insertMovesLikeADraggedRow();
@@ -59,9 +56,8 @@ private slots:
   void videoListEncodings_data();
   void videoListEncodings();
 
-private:
-  QString Media(const QString &name)
-  {
+ private:
+  QString Media(const QString &name) {
     const QString path = m_dir->filePath(name);
     WriteBytes(path, "media");
     return path;
@@ -71,8 +67,7 @@ private:
 
 void TestListFiles::init() { m_dir = std::make_unique<QTemporaryDir>(); }
 
-void TestListFiles::insertMovesLikeADraggedRow_data()
-{
+void TestListFiles::insertMovesLikeADraggedRow_data() {
   QTest::addColumn<int>("from");
   QTest::addColumn<int>("to");
   QTest::addColumn<QString>("order");
@@ -83,26 +78,21 @@ void TestListFiles::insertMovesLikeADraggedRow_data()
   QTest::newRow("out of range") << 0 << 4 << "012";
 }
 
-void TestListFiles::insertMovesLikeADraggedRow()
-{
+void TestListFiles::insertMovesLikeADraggedRow() {
   QFETCH(int, from);
   QFETCH(int, to);
   QFETCH(QString, order);
   TPlayList list;
-  for (const char *name : {"0", "1", "2"})
-    list.Add(QLatin1String(name));
+  for (const char *name : {"0", "1", "2"}) list.Add(QLatin1String(name));
   list.Insert(from, to);
   QString result;
-  for (int i = 0; i < list.Count(); ++i)
-    result += list.Item(i).FileName;
+  for (int i = 0; i < list.Count(); ++i) result += list.Item(i).FileName;
   QCOMPARE(result, order);
 }
 
-void TestListFiles::removeKeepsTheOrder()
-{
+void TestListFiles::removeKeepsTheOrder() {
   TPlayList list;
-  for (const char *name : {"a", "b", "c"})
-    list.Add(QLatin1String(name));
+  for (const char *name : {"a", "b", "c"}) list.Add(QLatin1String(name));
   list.Remove(1);
   QCOMPARE(list.Count(), 2);
   QCOMPARE(list.Item(0).FileName, QStringLiteral("a"));
@@ -111,8 +101,7 @@ void TestListFiles::removeKeepsTheOrder()
   QCOMPARE(added.StartPosition + added.EndPosition + added.Loop + added.AspectRatio, 0);
 }
 
-void TestListFiles::exampleIsWrittenAndReadBackGroupedByFile()
-{
+void TestListFiles::exampleIsWrittenAndReadBackGroupedByFile() {
   const QString a = Media(QStringLiteral("A")), b = Media(QStringLiteral("B"));
   TPlayList list;
   list.Add(a).EndPosition = 1000;
@@ -126,20 +115,21 @@ void TestListFiles::exampleIsWrittenAndReadBackGroupedByFile()
   QString error;
   QVERIFY(list.SaveToFile(vpl, &error));
 
-  const QString expected = QStringLiteral("[%1]\n"
-                                          "Selection 0 start position=0\n"
-                                          "Selection 0 end position=1000\n"
-                                          "Selection 0 loop=0\n"
-                                          "Selection 0 aspect ratio=0\n"
-                                          "Selection 2 start position=2000\n"
-                                          "Selection 2 end position=3000\n"
-                                          "Selection 2 loop=0\n"
-                                          "Selection 2 aspect ratio=0\n"
-                                          "[%2]\n"
-                                          "Selection 1 start position=500\n"
-                                          "Selection 1 end position=800\n"
-                                          "Selection 1 loop=0\n"
-                                          "Selection 1 aspect ratio=0\n")
+  const QString expected = QStringLiteral(
+                               "[%1]\n"
+                               "Selection 0 start position=0\n"
+                               "Selection 0 end position=1000\n"
+                               "Selection 0 loop=0\n"
+                               "Selection 0 aspect ratio=0\n"
+                               "Selection 2 start position=2000\n"
+                               "Selection 2 end position=3000\n"
+                               "Selection 2 loop=0\n"
+                               "Selection 2 aspect ratio=0\n"
+                               "[%2]\n"
+                               "Selection 1 start position=500\n"
+                               "Selection 1 end position=800\n"
+                               "Selection 1 loop=0\n"
+                               "Selection 1 aspect ratio=0\n")
                                .arg(a, b);
   QCOMPARE(QString::fromUtf8(ReadBytes(vpl)), expected);
 
@@ -149,8 +139,7 @@ void TestListFiles::exampleIsWrittenAndReadBackGroupedByFile()
   QCOMPARE(Entries(read, m_dir->path()), (QStringList{"A 0-1000 0 0", "A 2000-3000 0 0", "B 500-800 0 0"}));
 }
 
-void TestListFiles::groupsArePositionalAndLeftoversIgnored()
-{
+void TestListFiles::groupsArePositionalAndLeftoversIgnored() {
   const QString a = Media(QStringLiteral("A"));
   const QString vpl = m_dir->filePath(QStringLiteral("list.vpl"));
   WriteBytes(vpl, QStringLiteral("[%1]\nfirst=10\nsecond=20\nthird=2\nfourth=5\nx=1\ny=2\n"
@@ -168,13 +157,12 @@ void TestListFiles::groupsArePositionalAndLeftoversIgnored()
   QCOMPARE(Entries(list, m_dir->path()), (QStringList{"A 10-20 2 5", "gone.mp4 0-9 0 0", ". 0-5 0 0"}));
 }
 
-void TestListFiles::longPositionsAndUnusualNamesSurviveARoundTrip()
-{
+void TestListFiles::longPositionsAndUnusualNamesSurviveARoundTrip() {
   const QString upper = Media(QStringLiteral("Clip [1] é 名.mp4"));
   const QString lower = Media(QStringLiteral("clip [1] é 名.mp4"));
   TPlayList list;
   TPlayListItem &first = list.Add(upper);
-  first.EndPosition = 3'000'000'000; // beyond 32 bits: more than 596 hours
+  first.EndPosition = 3'000'000'000;  // beyond 32 bits: more than 596 hours
   first.Loop = -1;
   first.AspectRatio = 7;
   list.Add(lower).EndPosition = 5;
@@ -186,13 +174,11 @@ void TestListFiles::longPositionsAndUnusualNamesSurviveARoundTrip()
   QCOMPARE(Entries(read, m_dir->path()), Entries(list, m_dir->path()));
 }
 
-void TestListFiles::malformedValueKeepsTheEntriesBeforeIt()
-{
+void TestListFiles::malformedValueKeepsTheEntriesBeforeIt() {
   const QString a = Media(QStringLiteral("A"));
   const QString vpl = m_dir->filePath(QStringLiteral("list.vpl"));
-  WriteBytes(vpl, QStringLiteral("[%1]\na=1\nb=2\nc=0\nd=0\na=3\nb=four\nc=0\nd=0\na=5\nb=6\nc=0\nd=0\n")
-                      .arg(a)
-                      .toUtf8());
+  WriteBytes(vpl,
+             QStringLiteral("[%1]\na=1\nb=2\nc=0\nd=0\na=3\nb=four\nc=0\nd=0\na=5\nb=6\nc=0\nd=0\n").arg(a).toUtf8());
   TPlayList list;
   QString error;
   QVERIFY(list.LoadFromFile(vpl, &error));
@@ -200,25 +186,22 @@ void TestListFiles::malformedValueKeepsTheEntriesBeforeIt()
   QCOMPARE(Entries(list, m_dir->path()), QStringList{"A 1-2 0 0"});
 }
 
-void TestListFiles::brokenPlaylistFiles_data()
-{
+void TestListFiles::brokenPlaylistFiles_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<bool>("exists");
-  QTest::addColumn<bool>("complete"); // read without an error
+  QTest::addColumn<bool>("complete");  // read without an error
   QTest::newRow("missing") << QByteArray() << false << true;
   QTest::newRow("empty") << QByteArray() << true << true;
   // Not text: reported, so that the file is not written over unasked.
   QTest::newRow("binary") << QByteArray("\x00\xff\x13[\x00]\n\x80\x81=\xfe\n", 12) << true << false;
 }
 
-void TestListFiles::brokenPlaylistFiles()
-{
+void TestListFiles::brokenPlaylistFiles() {
   QFETCH(QByteArray, content);
   QFETCH(bool, exists);
   QFETCH(bool, complete);
   const QString vpl = m_dir->filePath(QStringLiteral("list.vpl"));
-  if (exists)
-    WriteBytes(vpl, content);
+  if (exists) WriteBytes(vpl, content);
   TPlayList list;
   list.Add(QStringLiteral("old"));
   QString error;
@@ -227,8 +210,7 @@ void TestListFiles::brokenPlaylistFiles()
   QCOMPARE(error.isEmpty(), complete);
 }
 
-void TestListFiles::emptyPlaylistRemovesItsFile()
-{
+void TestListFiles::emptyPlaylistRemovesItsFile() {
   const QString vpl = m_dir->filePath(QStringLiteral("list.vpl"));
   WriteBytes(vpl, "[x]\n");
   QString error;
@@ -236,8 +218,7 @@ void TestListFiles::emptyPlaylistRemovesItsFile()
   QVERIFY(!QFile::exists(vpl));
 }
 
-void TestListFiles::videoListWithOneRowIsTheseBytes()
-{
+void TestListFiles::videoListWithOneRowIsTheseBytes() {
   const QString vil = m_dir->filePath(QStringLiteral("list.vil"));
   WriteBytes(vil, "older and longer content");
   QString error;
@@ -247,20 +228,18 @@ void TestListFiles::videoListWithOneRowIsTheseBytes()
   QVERIFY(error.isEmpty());
 }
 
-void TestListFiles::videoListEncodings_data()
-{
+void TestListFiles::videoListEncodings_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<QStringList>("names");
   QTest::newRow("UTF-16 LE, two rows") << QByteArray("\xFF\xFE/\0a\0\r\0\n\0/\0b\0\r\0\n\0", 18)
-                                      << QStringList{"/a", "/b"};
+                                       << QStringList{"/a", "/b"};
   QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0/\0a\0\r\0\n", 10) << QStringList{"/a"};
   QTest::newRow("no BOM, LF, no last break") << QByteArray("/a\n\n/b") << QStringList{"/a", "/b"};
   QTest::newRow("empty") << QByteArray() << QStringList{};
   QTest::newRow("BOM only") << QByteArray("\xFF\xFE") << QStringList{};
 }
 
-void TestListFiles::videoListEncodings()
-{
+void TestListFiles::videoListEncodings() {
   QFETCH(QByteArray, content);
   QFETCH(QStringList, names);
   const QString vil = m_dir->filePath(QStringLiteral("list.vil"));

@@ -36,52 +36,44 @@
 
 namespace {
 
-QString SettingsText()
-{
+QString SettingsText() {
   QFile file(SettingsFileName());
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void WriteSettings(const QByteArray &text)
-{
+void WriteSettings(const QByteArray &text) {
   QFile file(SettingsFileName());
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(text);
 }
 
-QStringList Captions(const QMenu *menu)
-{
+QStringList Captions(const QMenu *menu) {
   QStringList captions;
   for (const QAction *action : menu->actions())
     captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
   return captions;
 }
 
-QStringList Headers(const QTreeView *list)
-{
+QStringList Headers(const QTreeView *list) {
   QStringList headers;
   for (int i = 0; i < list->model()->columnCount(); ++i)
     headers << list->model()->headerData(i, Qt::Horizontal).toString();
   return headers;
 }
 
-QImage ButtonPicture(const QToolButton *button)
-{
+QImage ButtonPicture(const QToolButton *button) {
   return button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-bool FullyTransparent(const QImage &image)
-{
+bool FullyTransparent(const QImage &image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) != 0)
-        return false;
+      if (qAlpha(image.pixel(x, y)) != 0) return false;
   return true;
 }
 
 // Accepts the message box the next creation step shows.
-void AcceptNextMessage(QString *text)
-{
+void AcceptNextMessage(QString *text) {
   QTimer::singleShot(300, [text] {
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
       *text = box->text();
@@ -90,14 +82,14 @@ void AcceptNextMessage(QString *text)
   });
 }
 
-} // namespace
+}  // namespace
 
 class TestMainWindow : public QObject {
   Q_OBJECT
-public slots:
+ public slots:
   void OpenUrl(const QUrl &url) { m_opened << url; }
 
-private slots:
+ private slots:
   void init();
   void cleanup();
   void layoutNamesAndCaptions();
@@ -117,30 +109,26 @@ private slots:
   void startsWithoutFreeImage();
   void f1OpensTheHomePageFromAnyControl();
 
-private:
+ private:
   std::unique_ptr<TFormPlayer> Start();
   QList<QUrl> m_opened;
 };
 
-void TestMainWindow::init()
-{
+void TestMainWindow::init() {
   SetScreenDPI(96);
   QFile::remove(SettingsFileName());
 }
 
 void TestMainWindow::cleanup() { QFile::remove(SettingsFileName()); }
 
-std::unique_ptr<TFormPlayer> TestMainWindow::Start()
-{
+std::unique_ptr<TFormPlayer> TestMainWindow::Start() {
   auto player = std::make_unique<TFormPlayer>();
   player->show();
-  if (!QTest::qWaitForWindowExposed(player.get()))
-    return nullptr;
+  if (!QTest::qWaitForWindowExposed(player.get())) return nullptr;
   return player;
 }
 
-void TestMainWindow::layoutNamesAndCaptions()
-{
+void TestMainWindow::layoutNamesAndCaptions() {
   const auto player = Start();
   QVERIFY(player);
   QCOMPARE(player->windowTitle(), QString("Lumivista"));
@@ -160,12 +148,11 @@ void TestMainWindow::layoutNamesAndCaptions()
                  {"ToolButtonForward", "Forward video."},
                  {"ToolButtonBlank", "Blank display."},
                  {"ToolButtonMute", "Mute audio."}};
-  const QList<QToolButton *> onToolBar = player->ToolBar1->findChildren<QToolButton *>(
-      QString(), Qt::FindDirectChildrenOnly);
+  const QList<QToolButton *> onToolBar =
+      player->ToolBar1->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
   QStringList order;
   for (QToolButton *button : onToolBar)
-    if (button->objectName().startsWith("ToolButton"))
-      order << button->objectName();
+    if (button->objectName().startsWith("ToolButton")) order << button->objectName();
   QStringList expectedOrder;
   for (const auto &b : buttons) {
     expectedOrder << b.Name;
@@ -178,11 +165,11 @@ void TestMainWindow::layoutNamesAndCaptions()
   QVERIFY(player->ToolButtonMute->isCheckable());
   QVERIFY(!player->ToolButtonPlay->isCheckable());
 
-  for (const char *name : {"PanelContainerVideo", "PanelVideo", "Splitter1", "PanelConteinerCommands",
-                           "TrackBarVideoPlaybackPosition", "TrackBarVolume", "PanelConteinerLists",
-                           "ListViewStreams", "SplitterSelections", "GroupBoxPlayList", "ListViewSelections",
-                           "SpinEditSelectionLoop", "ComboBoxSelectionAspectRatio", "ButtonAddFile",
-                           "LabelPlaybackPositionValue", "LabelLengthValue"})
+  for (const char *name :
+       {"PanelContainerVideo", "PanelVideo", "Splitter1", "PanelConteinerCommands", "TrackBarVideoPlaybackPosition",
+        "TrackBarVolume", "PanelConteinerLists", "ListViewStreams", "SplitterSelections", "GroupBoxPlayList",
+        "ListViewSelections", "SpinEditSelectionLoop", "ComboBoxSelectionAspectRatio", "ButtonAddFile",
+        "LabelPlaybackPositionValue", "LabelLengthValue"})
     QVERIFY2(player->findChild<QWidget *>(name), name);
   for (const char *name : {"TimerStatus", "TimerSubAdvance", "TimerSplash"})
     QVERIFY2(player->findChild<QTimer *>(name), name);
@@ -214,17 +201,15 @@ void TestMainWindow::layoutNamesAndCaptions()
   QVERIFY(player->LabelPlaybackPosition->x() >= player->TrackBarVolume->x() + player->TrackBarVolume->width());
 }
 
-void TestMainWindow::menus()
-{
+void TestMainWindow::menus() {
   const auto player = Start();
   QVERIFY(player);
   QStringList titles;
-  for (QAction *action : player->menuBar()->actions())
-    titles << action->text();
+  for (QAction *action : player->menuBar()->actions()) titles << action->text();
   QCOMPARE(titles, QStringList({"File", "Options", "View", "Navigation", "Aspect Ratio", "Filters", "About"}));
   QCOMPARE(Captions(player->File1),
-           QStringList({"Open File...", "Open a DVD...", "-", "Load Video Playlist...", "Save Video Playlist...",
-                        "-", "Load Selection Playlist...", "Save Selection Playlist...", "-", "Exit"}));
+           QStringList({"Open File...", "Open a DVD...", "-", "Load Video Playlist...", "Save Video Playlist...", "-",
+                        "Load Selection Playlist...", "Save Selection Playlist...", "-", "Exit"}));
   QCOMPARE(Captions(player->Options1), QStringList({"Settings...", "-", "Capture Current Video Frame..."}));
   QCOMPARE(Captions(player->View1), QStringList({"Show Playlist Editor"}));
   QVERIFY(player->ShowSelectionEditor1->isCheckable());
@@ -239,11 +224,11 @@ void TestMainWindow::menus()
   QCOMPARE(Captions(player->About1), QStringList({"About..."}));
   QCOMPARE(Captions(player->PopupMenuList),
            QStringList({"Add Video File To List...", "Remove Selected", "Clear The List"}));
-  QCOMPARE(Captions(player->PopupMenuPlayList), QStringList({"Add Video File...", "Remove Selected", "Clear The List"}));
+  QCOMPARE(Captions(player->PopupMenuPlayList),
+           QStringList({"Add Video File...", "Remove Selected", "Clear The List"}));
 }
 
-void TestMainWindow::designSizes()
-{
+void TestMainWindow::designSizes() {
   const auto player = Start();
   QVERIFY(player);
   QCOMPARE(player->centralWidget()->size(), QSize(644, 622));
@@ -264,19 +249,17 @@ void TestMainWindow::designSizes()
   QVERIFY(!player->TimerSplash->isActive() || player->isActiveWindow());
 }
 
-void TestMainWindow::firstStartShowsTheDefaults()
-{
+void TestMainWindow::firstStartShowsTheDefaults() {
   const auto player = Start();
   QVERIFY(player);
   QVERIFY(player->AspectRatioItems[0]->isChecked());
-  for (int i = 1; i < AspectModeCount; ++i)
-    QVERIFY(!player->AspectRatioItems[i]->isChecked());
+  for (int i = 1; i < AspectModeCount; ++i) QVERIFY(!player->AspectRatioItems[i]->isChecked());
   QCOMPARE(player->TrackBarVolume->value(), 100);
   QVERIFY(!player->ToolButtonMute->isChecked());
   QVERIFY(!player->GroupBoxPlayList->isVisible());
   QVERIFY(!player->ShowSelectionEditor1->isChecked());
   QCOMPARE(player->RendererIndex(), 1);
-  QVERIFY(player->FormAbout1->Window() && player->FormAbout1->Window()->isVisible()); // splash enabled
+  QVERIFY(player->FormAbout1->Window() && player->FormAbout1->Window()->isVisible());  // splash enabled
 
   TFormSettings *settings = player->FormSettings;
   settings->show();
@@ -293,11 +276,10 @@ void TestMainWindow::firstStartShowsTheDefaults()
   QVERIFY(settings->RadioButtonLoop->isChecked());
   QVERIFY(!settings->RadioButtonStop->isChecked());
   settings->ButtonCancel->click();
-  QVERIFY(SettingsText().isEmpty()); // Cancel writes nothing
+  QVERIFY(SettingsText().isEmpty());  // Cancel writes nothing
 }
 
-void TestMainWindow::splashClosesAfterActivation()
-{
+void TestMainWindow::splashClosesAfterActivation() {
   const auto player = Start();
   QVERIFY(player);
   TFormAboutBox *splash = player->FormAbout1->Window();
@@ -309,8 +291,7 @@ void TestMainWindow::splashClosesAfterActivation()
   QVERIFY(!player->TimerSplash->isActive());
 }
 
-void TestMainWindow::okWritesExactlyTheDialogKeys()
-{
+void TestMainWindow::okWritesExactlyTheDialogKeys() {
   const auto player = Start();
   QVERIFY(player);
   TFormSettings *settings = player->FormSettings;
@@ -328,8 +309,7 @@ void TestMainWindow::okWritesExactlyTheDialogKeys()
                                    "[Options]\nDisableSplashScreen=1\nStop playback=1\nLoop playback=0\n"));
 }
 
-void TestMainWindow::restartReadsEverythingBack()
-{
+void TestMainWindow::restartReadsEverythingBack() {
   {
     const auto player = Start();
     QVERIFY(player);
@@ -354,9 +334,9 @@ void TestMainWindow::restartReadsEverythingBack()
     player->close();
   }
   const QString text = SettingsText();
-  for (const char *line : {"Left=30", "Top=40", "Height=720", "Width=700", "AspectRatio16:9=1",
-                           "AspectRatioOriginal=0", "Volume=40", "Muted=1", "Show playlist editor=1",
-                           "Playlist editor height=150", "Commands height=380", "Renderer=4", "Theme=Amber"})
+  for (const char *line : {"Left=30", "Top=40", "Height=720", "Width=700", "AspectRatio16:9=1", "AspectRatioOriginal=0",
+                           "Volume=40", "Muted=1", "Show playlist editor=1", "Playlist editor height=150",
+                           "Commands height=380", "Renderer=4", "Theme=Amber"})
     QVERIFY2(text.contains(QString(line) + "\n"), line);
 
   const auto player = Start();
@@ -372,8 +352,8 @@ void TestMainWindow::restartReadsEverythingBack()
   QCOMPARE(player->PanelConteinerCommands->height(), 380);
   QCOMPARE(player->RendererIndex(), 4);
   QVERIFY(player->LibraryInitialised());
-  QCOMPARE(Zelvo_GetConfig(ZELVO_CONFIG_VIDEO_RENDERER), 5u); // "EVR"
-  QVERIFY(!player->FormAbout1->Window()); // splash disabled
+  QCOMPARE(Zelvo_GetConfig(ZELVO_CONFIG_VIDEO_RENDERER), 5u);  // "EVR"
+  QVERIFY(!player->FormAbout1->Window());                      // splash disabled
   // The stored theme is the one on the buttons.
   ImageList amber(32, 32, nullptr);
   QVERIFY(LoadIcons(ThemeFileName("Amber"), amber, FreeImageLibrary()));
@@ -390,8 +370,7 @@ void TestMainWindow::restartReadsEverythingBack()
   settings->ButtonCancel->click();
 }
 
-void TestMainWindow::cancelRestoresTheStoredValues()
-{
+void TestMainWindow::cancelRestoresTheStoredValues() {
   const auto player = Start();
   QVERIFY(player);
   TFormSettings *settings = player->FormSettings;
@@ -401,7 +380,7 @@ void TestMainWindow::cancelRestoresTheStoredValues()
   settings->RadioButtonStop->setChecked(true);
   settings->ComboBoxTheme->setCurrentText("Amber");
   emit settings->ComboBoxTheme->textActivated("Amber");
-  QTest::keyClick(settings, Qt::Key_Escape); // as Cancel
+  QTest::keyClick(settings, Qt::Key_Escape);  // as Cancel
   QVERIFY(!settings->isVisible());
   QCOMPARE(settings->SpinEditForwardRewindSeconds->value(), 30);
   QVERIFY(settings->RadioButtonLoop->isChecked());
@@ -411,14 +390,12 @@ void TestMainWindow::cancelRestoresTheStoredValues()
   QVERIFY(!SettingsText().contains("Theme"));
 }
 
-void TestMainWindow::pickingAThemeReplacesAllElevenPictures()
-{
+void TestMainWindow::pickingAThemeReplacesAllElevenPictures() {
   const auto player = Start();
   QVERIFY(player);
   QCOMPARE(player->ImageListControlIcons->Count(), int(ControlIconCount));
   QList<QImage> before;
-  for (int i = 0; i < ControlIconCount; ++i)
-    before << player->ImageListControlIcons->Image(i);
+  for (int i = 0; i < ControlIconCount; ++i) before << player->ImageListControlIcons->Image(i);
   const QImage playBefore = ButtonPicture(player->ToolButtonPlay);
   QVERIFY(!FullyTransparent(playBefore));
 
@@ -436,8 +413,7 @@ void TestMainWindow::pickingAThemeReplacesAllElevenPictures()
   player->FormSettings->ButtonCancel->click();
 }
 
-void TestMainWindow::buttonPicturesFollowTheirState()
-{
+void TestMainWindow::buttonPicturesFollowTheirState() {
   const auto player = Start();
   QVERIFY(player);
   const ImageList &list = *player->ImageListControlIcons;
@@ -460,8 +436,7 @@ void TestMainWindow::buttonPicturesFollowTheirState()
   QVERIFY(viewer.PanelBlank->isHidden());
 }
 
-void TestMainWindow::playlistEditorShowsAndHides()
-{
+void TestMainWindow::playlistEditorShowsAndHides() {
   const auto player = Start();
   QVERIFY(player);
   const int listHeight = player->ListViewStreams->height();
@@ -475,8 +450,7 @@ void TestMainWindow::playlistEditorShowsAndHides()
   QVERIFY(!player->SplitterSelections->isVisible());
 }
 
-void TestMainWindow::at144DpiEverythingIsOneAndAHalfTimesLarger()
-{
+void TestMainWindow::at144DpiEverythingIsOneAndAHalfTimesLarger() {
   SetScreenDPI(144);
   {
     const auto player = Start();
@@ -486,12 +460,11 @@ void TestMainWindow::at144DpiEverythingIsOneAndAHalfTimesLarger()
     QCOMPARE(player->PanelConteinerCommands->height(), 525);
     QCOMPARE(player->ToolButtonPlay->size(), QSize(59, 57));
     QCOMPARE(player->font().pixelSize(), 17);
-    for (const ImageList *list : {player->ImageListControlIcons, player->ImageListStreamIcons,
-                                  player->ImageListPlaylistIcons})
+    for (const ImageList *list :
+         {player->ImageListControlIcons, player->ImageListStreamIcons, player->ImageListPlaylistIcons})
       QCOMPARE(QSize(list->Width(), list->Height()),
                list == player->ImageListControlIcons ? QSize(48, 48) : QSize(24, 24));
-    for (int i = 0; i < ControlIconCount; ++i)
-      QCOMPARE(player->ImageListControlIcons->Image(i).size(), QSize(48, 48));
+    for (int i = 0; i < ControlIconCount; ++i) QCOMPARE(player->ImageListControlIcons->Image(i).size(), QSize(48, 48));
     QCOMPARE(player->ToolButtonPlay->iconSize(), QSize(48, 48));
     QCOMPARE(player->SplitterSelections->ControlledHeight(), 189);
     QCOMPARE(player->LabelPlaybackPositionValue->x(),
@@ -503,23 +476,22 @@ void TestMainWindow::at144DpiEverythingIsOneAndAHalfTimesLarger()
   QVERIFY(SettingsText().contains("Commands height=350\n"));
 }
 
-void TestMainWindow::malformedSettingsFileGivesDefaults()
-{
-  WriteSettings("\x01\x02 not an ini file\n[Audio\nVolume=loud\n[Window]\nCommands height=-500\n"
-                "Playlist editor height=99999999999\n[Display]\nAspectRatioOriginal=zero\n");
+void TestMainWindow::malformedSettingsFileGivesDefaults() {
+  WriteSettings(
+      "\x01\x02 not an ini file\n[Audio\nVolume=loud\n[Window]\nCommands height=-500\n"
+      "Playlist editor height=99999999999\n[Display]\nAspectRatioOriginal=zero\n");
   const auto player = Start();
   QVERIFY(player);
   QCOMPARE(player->TrackBarVolume->value(), 100);
   QVERIFY(player->AspectRatioItems[0]->isChecked());
-  QVERIFY(player->PanelConteinerCommands->height() >= 30); // not negative
+  QVERIFY(player->PanelConteinerCommands->height() >= 30);  // not negative
   QCOMPARE(player->SplitterSelections->ControlledHeight(), 126);
   player->close();
   QVERIFY(SettingsText().contains("[Audio]\nVolume=100\n"));
 }
 
-void TestMainWindow::unreadableSettingsFileIsReported()
-{
-  QVERIFY(QDir().mkpath(SettingsFileName())); // a folder where the file should be
+void TestMainWindow::unreadableSettingsFileIsReported() {
+  QVERIFY(QDir().mkpath(SettingsFileName()));  // a folder where the file should be
   QString message;
   AcceptNextMessage(&message);
   {
@@ -532,26 +504,23 @@ void TestMainWindow::unreadableSettingsFileIsReported()
     player->close();
     QTRY_VERIFY(message.contains("could not be saved"));
   }
-  QVERIFY(QFileInfo(SettingsFileName()).isDir()); // nothing replaced
+  QVERIFY(QFileInfo(SettingsFileName()).isDir());  // nothing replaced
   QVERIFY(QDir(SettingsFileName()).removeRecursively());
 }
 
-void TestMainWindow::startsWithoutFreeImage()
-{
+void TestMainWindow::startsWithoutFreeImage() {
   FreeImageLibrary().Unload();
   {
     const auto player = Start();
     QVERIFY(player);
     QCOMPARE(player->ImageListControlIcons->Count(), int(ControlIconCount));
-    for (int i = 0; i < ControlIconCount; ++i)
-      QVERIFY(FullyTransparent(player->ImageListControlIcons->Image(i)));
+    for (int i = 0; i < ControlIconCount; ++i) QVERIFY(FullyTransparent(player->ImageListControlIcons->Image(i)));
     QVERIFY(FullyTransparent(ButtonPicture(player->ToolButtonPlay)));
   }
   QVERIFY(FreeImageLibrary().Load());
 }
 
-void TestMainWindow::f1OpensTheHomePageFromAnyControl()
-{
+void TestMainWindow::f1OpensTheHomePageFromAnyControl() {
   const auto player = Start();
   QVERIFY(player);
   QDesktopServices::setUrlHandler("https", this, "OpenUrl");

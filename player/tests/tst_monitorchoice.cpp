@@ -7,13 +7,12 @@ Q_DECLARE_METATYPE(QList<QRect>)
 
 class TestMonitorChoice : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void choice_data();
   void choice();
 };
 
-void TestMonitorChoice::choice_data()
-{
+void TestMonitorChoice::choice_data() {
   QTest::addColumn<QList<QRect>>("monitors");
   QTest::addColumn<QPoint>("cursor");
   QTest::addColumn<int>("displayChoice");
@@ -42,8 +41,7 @@ void TestMonitorChoice::choice_data()
   QTest::newRow("no selection: automatic") << two << QPoint(5, 5) << -1 << 1;
 }
 
-void TestMonitorChoice::choice()
-{
+void TestMonitorChoice::choice() {
   QFETCH(QList<QRect>, monitors);
   QFETCH(QPoint, cursor);
   QFETCH(int, displayChoice);

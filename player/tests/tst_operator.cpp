@@ -27,40 +27,38 @@
 namespace {
 
 // Whether the screen area is black at a grid of points over its middle.
-bool AllBlack(const QRect &area)
-{
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+bool AllBlack(const QRect &area) {
+  const QImage shot =
+      QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
   for (double fx : {0.2, 0.4, 0.6, 0.8})
     for (double fy : {0.25, 0.5, 0.75}) {
       const QColor c = shot.pixelColor(int(shot.width() * fx), int(shot.height() * fy));
-      if (c.red() > 40 || c.green() > 40 || c.blue() > 40)
-        return false;
+      if (c.red() > 40 || c.green() > 40 || c.blue() > 40) return false;
     }
   return true;
 }
 
 // The first and last non-black column of the screen's row y.
-QPair<int, int> PictureColumns(int y)
-{
+QPair<int, int> PictureColumns(int y) {
   const QImage row = QGuiApplication::primaryScreen()->grabWindow(0, 0, y, 1920, 1).toImage();
   int first = -1, last = -1;
   for (int x = 0; x < row.width(); ++x) {
     const QColor c = row.pixelColor(x, 0);
     if (c.red() > 60 || c.green() > 60 || c.blue() > 60) {
-      if (first < 0)
-        first = x;
+      if (first < 0) first = x;
       last = x;
     }
   }
   return {first, last};
 }
 
-double PositionMs(const TFormPlayer &p) { return Zelvo_ChannelGetPosition(p.Session->Channel(), ZELVO_POS_MILLISECONDS); }
+double PositionMs(const TFormPlayer &p) {
+  return Zelvo_ChannelGetPosition(p.Session->Channel(), ZELVO_POS_MILLISECONDS);
+}
 
 uint32_t State(const TFormPlayer &p) { return Zelvo_ChannelGetState(p.Session->Channel()); }
 
-void AddSegment(TFormPlayer &p, const QString &file, int64_t start, int64_t end, int loop = 0)
-{
+void AddSegment(TFormPlayer &p, const QString &file, int64_t start, int64_t end, int loop = 0) {
   TPlayListItem item;
   item.FileName = file;
   item.StartPosition = start;
@@ -69,23 +67,20 @@ void AddSegment(TFormPlayer &p, const QString &file, int64_t start, int64_t end,
   p.AddFileToPlayList(item);
 }
 
-void SendWheel(QWidget *widget, QPoint angle)
-{
+void SendWheel(QWidget *widget, QPoint angle) {
   QWheelEvent wheel(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(widget, &wheel);
 }
 
 // A key without a character (QTest knows no text for the media keys).
-void SendKey(QWidget *widget, Qt::Key key)
-{
+void SendKey(QWidget *widget, Qt::Key key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QApplication::sendEvent(widget, &press);
 }
 
 // Closes the next modal window (a file dialog) and reports its class.
-void RejectNextModal(QString *className)
-{
+void RejectNextModal(QString *className) {
   QTimer::singleShot(500, [className] {
     if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
       *className = QLatin1String(dialog->metaObject()->className());
@@ -94,11 +89,11 @@ void RejectNextModal(QString *className)
   });
 }
 
-} // namespace
+}  // namespace
 
 class TestOperator : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void initTestCase();
   void init();
   void cleanup();
@@ -118,9 +113,8 @@ private slots:
   void loadAndSaveThroughTheMenus();
   void commandLinePlaysAndSaysWhereThePictureWent();
 
-private:
-  TFormPlayer &Start(const QStringList &arguments = {}, bool play = false)
-  {
+ private:
+  TFormPlayer &Start(const QStringList &arguments = {}, bool play = false) {
     m_player = std::make_unique<TFormPlayer>(nullptr, arguments, play);
     m_player->ShowSelectionEditor1->setChecked(true);
     m_player->ShowSelectionEditor1Click();
@@ -133,8 +127,7 @@ private:
 
 void TestOperator::initTestCase() { QVERIFY2(QFile::exists(MediaFile("clip.mp4")), "no generated media"); }
 
-void TestOperator::init()
-{
+void TestOperator::init() {
   WriteBytes(SettingsFileName(), "[Options]\nDisableSplashScreen=1\n");
   QFile::remove(SettingsFile("VideoList.vil"));
   QFile::remove(SettingsFile("VideoPlayList.vpl"));
@@ -142,8 +135,7 @@ void TestOperator::init()
 
 void TestOperator::cleanup() { m_player.reset(); }
 
-void TestOperator::blankHoldsAcrossEveryOpen_data()
-{
+void TestOperator::blankHoldsAcrossEveryOpen_data() {
   QTest::addColumn<QString>("how");
   QTest::newRow("next in list") << "next";
   QTest::newRow("segment of another file") << "segment";
@@ -151,8 +143,7 @@ void TestOperator::blankHoldsAcrossEveryOpen_data()
   QTest::newRow("Play after Stop") << "play-after-stop";
 }
 
-void TestOperator::blankHoldsAcrossEveryOpen()
-{
+void TestOperator::blankHoldsAcrossEveryOpen() {
   QFETCH(QString, how);
   TFormPlayer &p = Start();
   p.AddFile(MediaFile("quadrants.mp4"));
@@ -195,8 +186,7 @@ void TestOperator::blankHoldsAcrossEveryOpen()
   QTRY_VERIFY_WITH_TIMEOUT(!AllBlack(viewer.geometry()), 3000);
 }
 
-void TestOperator::nothingPlaysAfterTheEndUntilPlay()
-{
+void TestOperator::nothingPlaysAfterTheEndUntilPlay() {
   TFormPlayer &p = Start();
   p.AddFile(MediaFile("long.mp4"));
   AddSegment(p, MediaFile("long.mp4"), 1000, 1400);
@@ -237,8 +227,7 @@ void TestOperator::nothingPlaysAfterTheEndUntilPlay()
   QVERIFY(!p.Session->Finished());
 }
 
-void TestOperator::segmentNearTheFileEndRepeatsFully()
-{
+void TestOperator::segmentNearTheFileEndRepeatsFully() {
   // 1000-1990 ms of the 2.00 s clip, three repetitions: four runs of 0.99 s.
   TFormPlayer &p = Start();
   AddSegment(p, MediaFile("wide.mp4"), 1000, 1990, 3);
@@ -251,8 +240,7 @@ void TestOperator::segmentNearTheFileEndRepeatsFully()
   QCOMPARE(p.Session->LoopCounter(), 3);
 }
 
-void TestOperator::audioOnlyMediumLoops()
-{
+void TestOperator::audioOnlyMediumLoops() {
   TFormPlayer &p = Start();
   p.AddFile(MediaFile("audio.ogg"));
   ChooseEndOfPlayback(p, true);
@@ -267,11 +255,10 @@ void TestOperator::audioOnlyMediumLoops()
   QVERIFY2(PositionMs(p) > at && PositionMs(p) < length, qPrintable(QString::number(PositionMs(p))));
 }
 
-void TestOperator::aspectShapesThePictureOnEveryKind_data()
-{
-  QTest::addColumn<int>("renderer"); // the settings' renderer index: kind - 1
+void TestOperator::aspectShapesThePictureOnEveryKind_data() {
+  QTest::addColumn<int>("renderer");  // the settings' renderer index: kind - 1
   QTest::addColumn<int>("mode");
-  QTest::addColumn<int>("left"); // the picture on 1920 x 1080
+  QTest::addColumn<int>("left");  // the picture on 1920 x 1080
   QTest::addColumn<int>("right");
   for (int renderer : {0, 2, 3}) {
     const QByteArray kind = "kind " + QByteArray::number(renderer + 1);
@@ -285,14 +272,13 @@ void TestOperator::aspectShapesThePictureOnEveryKind_data()
   }
 }
 
-void TestOperator::aspectShapesThePictureOnEveryKind()
-{
+void TestOperator::aspectShapesThePictureOnEveryKind() {
   QFETCH(int, renderer);
   QFETCH(int, mode);
   QFETCH(int, left);
   QFETCH(int, right);
-  WriteBytes(SettingsFileName(), "[Display]\nRenderer=" + QByteArray::number(renderer) +
-                                     "\n[Options]\nDisableSplashScreen=1\n");
+  WriteBytes(SettingsFileName(),
+             "[Display]\nRenderer=" + QByteArray::number(renderer) + "\n[Options]\nDisableSplashScreen=1\n");
   TFormPlayer &p = Start();
   QCOMPARE(p.RendererIndex(), renderer);
   p.AddFile(MediaFile("quadrants.mp4"));
@@ -309,8 +295,7 @@ void TestOperator::aspectShapesThePictureOnEveryKind()
            qPrintable(QStringLiteral("%1-%2").arg(columns.first).arg(columns.second)));
 }
 
-void TestOperator::wheelSeeksWholeNotches()
-{
+void TestOperator::wheelSeeksWholeNotches() {
   TFormPlayer &p = Start();
   p.FormSettings->SpinEditForwardRewindSeconds->setValue(3);
   p.FormSettings->ButtonOK->click();
@@ -342,8 +327,7 @@ void TestOperator::wheelSeeksWholeNotches()
   QTRY_COMPARE(seconds(), 6);
 }
 
-void TestOperator::positionBarStepsMarksAndButtons()
-{
+void TestOperator::positionBarStepsMarksAndButtons() {
   TFormPlayer &p = Start();
   p.AddFile(MediaFile("long.mp4"));
   p.PlayVideo(0, TVideoList::vlList);
@@ -375,8 +359,7 @@ void TestOperator::positionBarStepsMarksAndButtons()
   QTRY_COMPARE(frame(), 750);
 }
 
-void TestOperator::keysGoToEditorsAndMediaKeysWork()
-{
+void TestOperator::keysGoToEditorsAndMediaKeysWork() {
   TFormPlayer &p = Start();
   AddSegment(p, MediaFile("long.mp4"), 0, 20000);
   AddSegment(p, MediaFile("long.mp4"), 5000, 20000);
@@ -415,8 +398,7 @@ void TestOperator::keysGoToEditorsAndMediaKeysWork()
   QTRY_COMPARE(State(p), ZELVO_STATE_PAUSED);
 }
 
-void TestOperator::headersDoubleClickAndShiftDrops()
-{
+void TestOperator::headersDoubleClickAndShiftDrops() {
   TFormPlayer &p = Start();
   p.AddFile(MediaFile("clip.mp4"));
   p.AddFile(MediaFile("wide.mp4"));
@@ -443,8 +425,7 @@ void TestOperator::headersDoubleClickAndShiftDrops()
     QCOMPARE(list->defaultDropAction(), Qt::CopyAction);
 }
 
-void TestOperator::dvdSegmentRunsToItsEnd()
-{
+void TestOperator::dvdSegmentRunsToItsEnd() {
   const QString disc = MediaFile("dvd_menus");
   if (!QFile::exists(disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
     QSKIP("no generated DVD (ZELVO_TEST_MEDIA/dvd_menus)");
@@ -459,11 +440,10 @@ void TestOperator::dvdSegmentRunsToItsEnd()
   QCOMPARE(State(p), ZELVO_STATE_PLAYING);
 }
 
-void TestOperator::listFilesNeverLoseEntries()
-{
+void TestOperator::listFilesNeverLoseEntries() {
   const QString clip = MediaFile("clip.mp4");
   const QString gone = MediaFile("not mounted yet.mp4");
-  const QString disc = MediaFile(""); // a folder: a DVD entry
+  const QString disc = MediaFile("");  // a folder: a DVD entry
   // Files in the form the player writes them, with entries it cannot play now.
   TPlayList written;
   written.Add(clip).EndPosition = 900;
@@ -488,8 +468,9 @@ void TestOperator::listFilesNeverLoseEntries()
 
   // A list file that could not be read completely (a bad value, bytes that
   // are no text) stays as it was when the player closes.
-  for (const QByteArray &broken : {QStringLiteral("[%1]\na=0\nb=100\nc=0\nd=0\na=200\nb=x\nc=0\nd=0\n").arg(clip).toUtf8(),
-                                   QByteArray("[\xff\xfe\x80]\na=1\n")}) {
+  for (const QByteArray &broken :
+       {QStringLiteral("[%1]\na=0\nb=100\nc=0\nd=0\na=200\nb=x\nc=0\nd=0\n").arg(clip).toUtf8(),
+        QByteArray("[\xff\xfe\x80]\na=1\n")}) {
     WriteBytes(SettingsFile("VideoPlayList.vpl"), broken);
     QString text;
     AnswerNextMessage(&text, QMessageBox::Ok);
@@ -515,8 +496,7 @@ void TestOperator::listFilesNeverLoseEntries()
 // The File menu's Load and Save commands through their dialogs: a name
 // typed without extension gets the list's one, the file holds exactly the
 // list, and loading into a list that has rows asks whether to clear it.
-void TestOperator::loadAndSaveThroughTheMenus()
-{
+void TestOperator::loadAndSaveThroughTheMenus() {
   const QString clip = MediaFile("clip.mp4");
   const QString wide = MediaFile("wide.mp4");
   QTemporaryDir dir;
@@ -539,8 +519,10 @@ void TestOperator::loadAndSaveThroughTheMenus()
   QString error;
   QVERIFY(WriteVideoListFile(dir.filePath(QStringLiteral("expected.vil")), {clip, wide}, &error));
   QVERIFY(p.PlayList().SaveToFile(dir.filePath(QStringLiteral("expected.vpl")), &error));
-  QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("show.vil"))), ReadBytes(dir.filePath(QStringLiteral("expected.vil"))));
-  QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("show.vpl"))), ReadBytes(dir.filePath(QStringLiteral("expected.vpl"))));
+  QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("show.vil"))),
+           ReadBytes(dir.filePath(QStringLiteral("expected.vil"))));
+  QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("show.vpl"))),
+           ReadBytes(dir.filePath(QStringLiteral("expected.vpl"))));
   QVERIFY(ReadBytes(dir.filePath(QStringLiteral("show.vpl"))).contains(clip.toUtf8()));
 
   // "No" keeps the rows and adds the file's after them; "Yes" clears first.
@@ -551,8 +533,7 @@ void TestOperator::loadAndSaveThroughTheMenus()
     p.LoadVideoPlaylist1->trigger();
     QCOMPARE(question, QStringLiteral("Video list already contains items. Do you want to clear the video list?"));
     QStringList rows;
-    for (int i = 0; i < times; ++i)
-      rows << videos;
+    for (int i = 0; i < times; ++i) rows << videos;
     QCOMPARE(Column(p.ListViewStreams, 0), rows);
 
     AnswerNextFileDialog(dir.filePath(QStringLiteral("show.vpl")), nullptr,
@@ -560,15 +541,13 @@ void TestOperator::loadAndSaveThroughTheMenus()
     p.LoadSelectionPlaylist1->trigger();
     QCOMPARE(question, QStringLiteral("Playlist already contains items. Do you want to clear the playlist?"));
     QStringList loaded;
-    for (int i = 0; i < times; ++i)
-      loaded << entries;
+    for (int i = 0; i < times; ++i) loaded << entries;
     QCOMPARE(Entries(p.PlayList()), loaded);
     QCOMPARE(RowCount(p.ListViewSelections), loaded.size());
   }
 }
 
-void TestOperator::commandLinePlaysAndSaysWhereThePictureWent()
-{
+void TestOperator::commandLinePlaysAndSaysWhereThePictureWent() {
   // One file with --play: it plays at once.
   TFormPlayer &p = Start({MediaFile("quadrants.mp4")}, true);
   QTRY_COMPARE(p.Session->FileName(), MediaFile("quadrants.mp4"));

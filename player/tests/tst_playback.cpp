@@ -27,7 +27,7 @@
 
 class TestPlayback : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void initTestCase();
   void init();
   void cleanup();
@@ -41,9 +41,8 @@ private slots:
   void editorsFollowTheirRowAndDeleteRemovesEntries();
   void droppedFilesGoToTheListUnderTheCursor();
 
-private:
-  void Start(const QStringList &arguments = {})
-  {
+ private:
+  void Start(const QStringList &arguments = {}) {
     m_player = std::make_unique<TFormPlayer>(nullptr, arguments);
     m_player->ShowSelectionEditor1->setChecked(true);
     m_player->ShowSelectionEditor1Click();
@@ -56,28 +55,23 @@ private:
   std::unique_ptr<TFormPlayer> m_player;
 };
 
-void TestPlayback::initTestCase()
-{
-  if (!QFile::exists(MediaFile("clip.mp4")))
-    QSKIP("no generated media (ZELVO_TEST_MEDIA)");
+void TestPlayback::initTestCase() {
+  if (!QFile::exists(MediaFile("clip.mp4"))) QSKIP("no generated media (ZELVO_TEST_MEDIA)");
   // No splash window over the picture.
   WriteBytes(SettingsFileName(), "[Options]\nDisableSplashScreen=1\n");
 }
 
-void TestPlayback::init()
-{
+void TestPlayback::init() {
   QFile::remove(SettingsFile("VideoList.vil"));
   QFile::remove(SettingsFile("VideoPlayList.vpl"));
 }
 
 void TestPlayback::cleanup() { m_player.reset(); }
 
-void TestPlayback::videoListPlaysInOrderAndShowsThePicture()
-{
+void TestPlayback::videoListPlaysInOrderAndShowsThePicture() {
   Start();
   TFormPlayer &p = *m_player;
-  for (const char *clip : {"quadrants.mp4", "clip.mp4", "wide.mp4"})
-    p.AddFile(MediaFile(clip));
+  for (const char *clip : {"quadrants.mp4", "clip.mp4", "wide.mp4"}) p.AddFile(MediaFile(clip));
   p.AddFile(MediaFile("no such file.mp4"));
   QCOMPARE(p.ListViewStreams->topLevelItemCount(), 3);
   ChooseEndOfPlayback(p, true);
@@ -93,7 +87,7 @@ void TestPlayback::videoListPlaysInOrderAndShowsThePicture()
   p.TrackBarVolume->setValue(40);
   QCOMPARE(Zelvo_ChannelGetAttribute(p.Session->Channel(), ZELVO_ATTRIB_VOLUME), 40.0f);
   p.ToolButtonMute->click();
-  QCOMPARE(Zelvo_ChannelGetAttribute(p.Session->Channel(), ZELVO_ATTRIB_VOLUME), 1.0f); // silence
+  QCOMPARE(Zelvo_ChannelGetAttribute(p.Session->Channel(), ZELVO_ATTRIB_VOLUME), 1.0f);  // silence
   p.ToolButtonMute->click();
   QCOMPARE(Zelvo_ChannelGetAttribute(p.Session->Channel(), ZELVO_ATTRIB_VOLUME), 40.0f);
 
@@ -109,8 +103,7 @@ void TestPlayback::videoListPlaysInOrderAndShowsThePicture()
   QTRY_COMPARE_WITH_TIMEOUT(Quadrants(panel), QStringLiteral("RGBW"), 3000);
 }
 
-void TestPlayback::selectionPlaylistRepeatsAndStopsOnOneChannel()
-{
+void TestPlayback::selectionPlaylistRepeatsAndStopsOnOneChannel() {
   Start();
   TFormPlayer &p = *m_player;
   const QString file = MediaFile("long.mp4");
@@ -139,7 +132,7 @@ void TestPlayback::selectionPlaylistRepeatsAndStopsOnOneChannel()
       order << p.Session->Index() + 1;
       lastState = state;
     }
-    QCOMPARE(p.Session->Channel(), channel); // one channel, never reopened
+    QCOMPARE(p.Session->Channel(), channel);  // one channel, never reopened
   }
   QCOMPARE(order, (QList<int>{1, 2, 2, 2, 3}));
   QCOMPARE(Zelvo_ChannelGetState(channel), ZELVO_STATE_STOPPED);
@@ -147,8 +140,7 @@ void TestPlayback::selectionPlaylistRepeatsAndStopsOnOneChannel()
   QVERIFY2(stoppedAt >= 10600 && stoppedAt < 10600 + 200, qPrintable(QString::number(stoppedAt)));
 }
 
-void TestPlayback::openErrorNamesTheGStreamerPlugins()
-{
+void TestPlayback::openErrorNamesTheGStreamerPlugins() {
   Start();
   TFormPlayer &p = *m_player;
   p.AddFile(MediaFile("quadrants.mp4"));
@@ -158,7 +150,8 @@ void TestPlayback::openErrorNamesTheGStreamerPlugins()
   QString text;
   AnswerNextMessage(&text, QMessageBox::Cancel);
   p.PlayVideo(1, TVideoList::vlList);
-  QVERIFY(text.startsWith(QStringLiteral("Error opening file:\r\n") + MediaFile("not_media.mp4") + QStringLiteral("\r\n")));
+  QVERIFY(
+      text.startsWith(QStringLiteral("Error opening file:\r\n") + MediaFile("not_media.mp4") + QStringLiteral("\r\n")));
   QVERIFY(text.contains(QStringLiteral("gstreamer1.0-libav")));
   QCOMPARE(p.Session->Channel(), 0u);
   QVERIFY(p.Session->FileName().isEmpty());
@@ -171,8 +164,7 @@ namespace {
 
 // The library's own listing of a channel's filters: name, and whether it
 // has pages.
-QList<QPair<QString, bool>> LibraryFilters(ChannelHandle channel)
-{
+QList<QPair<QString, bool>> LibraryFilters(ChannelHandle channel) {
   static QList<QPair<QString, bool>> *listing;
   QList<QPair<QString, bool>> filters;
   listing = &filters;
@@ -182,18 +174,15 @@ QList<QPair<QString, bool>> LibraryFilters(ChannelHandle channel)
   return filters;
 }
 
-QList<QPair<QString, bool>> MenuFilters(const QMenu *menu)
-{
+QList<QPair<QString, bool>> MenuFilters(const QMenu *menu) {
   QList<QPair<QString, bool>> filters;
-  for (const QAction *item : menu->actions())
-    filters.append({item->text(), item->isEnabled()});
+  for (const QAction *item : menu->actions()) filters.append({item->text(), item->isEnabled()});
   return filters;
 }
 
-} // namespace
+}  // namespace
 
-void TestPlayback::filtersMenuFollowsTheStartedMedium()
-{
+void TestPlayback::filtersMenuFollowsTheStartedMedium() {
   Start();
   TFormPlayer &p = *m_player;
   p.AddFile(MediaFile("clip.mp4"));
@@ -225,15 +214,14 @@ void TestPlayback::filtersMenuFollowsTheStartedMedium()
   QVERIFY(MenuFilters(p.Filters1) != filters);
 }
 
-void TestPlayback::listsSurviveARestart()
-{
+void TestPlayback::listsSurviveARestart() {
   Start();
   {
     TFormPlayer &p = *m_player;
     p.AddFile(MediaFile("clip.mp4"));
     p.AddFile(MediaFile("wide.mp4"));
     QVERIFY(p.AddVideoFileToPlayList(MediaFile("clip.mp4")));
-    QVERIFY(p.AddVideoFileToPlayList(MediaFile("not_media.mp4"))); // cannot open: length 0
+    QVERIFY(p.AddVideoFileToPlayList(MediaFile("not_media.mp4")));  // cannot open: length 0
     QCOMPARE(Column(p.ListViewSelections, 3), (QStringList{"00:00:04.00", "00:00:00.00"}));
     // The operator edits the second row in place.
     SelectRow(p.ListViewSelections, 1);
@@ -261,13 +249,13 @@ void TestPlayback::listsSurviveARestart()
   QCOMPARE(Column(m_player->ListViewSelections, 5), (QStringList{"0", "3"}));
 }
 
-void TestPlayback::brokenListFilesAtStart()
-{
+void TestPlayback::brokenListFilesAtStart() {
   const QString clip = MediaFile("clip.mp4");
   WriteBytes(SettingsFile("VideoPlayList.vpl"),
              QStringLiteral("[%1]\na=0\nb=100\nc=0\nd=0\na=200\nb=x\nc=0\nd=0\n").arg(clip).toUtf8());
   // No byte-order mark, one name missing.
-  WriteBytes(SettingsFile("VideoList.vil"), (MediaFile("gone.mp4") + QStringLiteral("\n") + clip + QStringLiteral("\n")).toUtf8());
+  WriteBytes(SettingsFile("VideoList.vil"),
+             (MediaFile("gone.mp4") + QStringLiteral("\n") + clip + QStringLiteral("\n")).toUtf8());
   QString text;
   AnswerNextMessage(&text, QMessageBox::Ok);
   Start({MediaFile("wide.mp4")});
@@ -290,8 +278,7 @@ void TestPlayback::brokenListFilesAtStart()
   QCOMPARE(Column(m_player->ListViewStreams, 0), (QStringList{clip, MediaFile("wide.mp4")}));
 }
 
-void TestPlayback::draggedRowsMoveModelAndView()
-{
+void TestPlayback::draggedRowsMoveModelAndView() {
   Start();
   TFormPlayer &p = *m_player;
   const QString files[] = {MediaFile("clip.mp4"), MediaFile("wide.mp4"), MediaFile("quadrants.mp4")};
@@ -299,7 +286,7 @@ void TestPlayback::draggedRowsMoveModelAndView()
     p.AddFile(files[i]);
     TPlayListItem item;
     item.FileName = files[i];
-    item.StartPosition = i * 10; // shown as hundredths
+    item.StartPosition = i * 10;  // shown as hundredths
     p.AddFileToPlayList(item);
   }
   const auto order = [&p] {
@@ -331,8 +318,7 @@ void TestPlayback::draggedRowsMoveModelAndView()
   QCOMPARE(RowCount(p.ListViewSelections), 4);
 }
 
-void TestPlayback::editorsFollowTheirRowAndDeleteRemovesEntries()
-{
+void TestPlayback::editorsFollowTheirRowAndDeleteRemovesEntries() {
   Start();
   TFormPlayer &p = *m_player;
   QTreeView *list = p.ListViewSelections;
@@ -373,8 +359,7 @@ void TestPlayback::editorsFollowTheirRowAndDeleteRemovesEntries()
   QVERIFY(!p.SpinEditSelectionLoop->isVisible() && !p.ComboBoxSelectionAspectRatio->isVisible());
 }
 
-void TestPlayback::droppedFilesGoToTheListUnderTheCursor()
-{
+void TestPlayback::droppedFilesGoToTheListUnderTheCursor() {
   Start();
   TFormPlayer &p = *m_player;
   const QStringList dropped{MediaFile("clip.mp4"), MediaFile("gone.mp4")};

@@ -15,16 +15,14 @@ namespace {
 // Calls the session's tick every 15 ms (the window's polling timer) for
 // `ms` milliseconds and returns every step that was not Nothing; a
 // PlayEntry step is started as the window starts it.
-QList<NextStep> Run(PlaybackSession &session, const TPlayList &list, int ms)
-{
+QList<NextStep> Run(PlaybackSession &session, const TPlayList &list, int ms) {
   QList<NextStep> steps;
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) {
     QTest::qWait(15);
     const NextStep step = session.Tick();
-    if (step.Kind == NextStep::Nothing)
-      continue;
+    if (step.Kind == NextStep::Nothing) continue;
     steps << step;
     if (step.Kind == NextStep::PlayEntry) {
       const TPlayListItem &e = list.Item(step.Index);
@@ -35,19 +33,17 @@ QList<NextStep> Run(PlaybackSession &session, const TPlayList &list, int ms)
   return steps;
 }
 
-int Starts(const QList<NextStep> &steps, NextStep::Action kind)
-{
+int Starts(const QList<NextStep> &steps, NextStep::Action kind) {
   int count = 0;
-  for (const NextStep &s : steps)
-    count += s.Kind == kind;
+  for (const NextStep &s : steps) count += s.Kind == kind;
   return count;
 }
 
-} // namespace
+}  // namespace
 
 class TestPlaybackSession : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void initTestCase();
   void nothingPlaysAfterTheEndUntilPlay();
   void staleEndOfStreamIsIgnored();
@@ -56,15 +52,13 @@ private slots:
   void openFailureLeavesNothingOpen();
 };
 
-void TestPlaybackSession::initTestCase()
-{
+void TestPlaybackSession::initTestCase() {
   QVERIFY(QFile::exists(MediaFile("clip.mp4")));
   QVERIFY(Zelvo_Init(0) != 0);
   Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, ZELVO_RENDERER_NULL);
 }
 
-void TestPlaybackSession::nothingPlaysAfterTheEndUntilPlay()
-{
+void TestPlaybackSession::nothingPlaysAfterTheEndUntilPlay() {
   // Two short segments, "Stop playback" at the end.
   TPlayList list;
   for (int64_t start : {200, 1000}) {
@@ -104,8 +98,7 @@ void TestPlaybackSession::nothingPlaysAfterTheEndUntilPlay()
   QCOMPARE(again.first(), (NextStep{NextStep::PlayEntry, 1, TVideoList::vlSegmentList, 0}));
 }
 
-void TestPlaybackSession::staleEndOfStreamIsIgnored()
-{
+void TestPlaybackSession::staleEndOfStreamIsIgnored() {
   // A segment ending 10 ms before the end of the 2.00 s clip, played 3
   // more times: the file's end-of-stream lands right after each restart.
   TPlayList list;
@@ -131,10 +124,8 @@ void TestPlaybackSession::staleEndOfStreamIsIgnored()
   while (clock.elapsed() < 8000 && !session.Finished()) {
     QTest::qWait(15);
     const NextStep step = session.Tick();
-    if (step.Kind == NextStep::PlayEntry)
-      session.Start(step.List, step.Index, 1000, 1990, step.LoopCounter);
-    if (step.Kind != NextStep::Nothing)
-      steps << step;
+    if (step.Kind == NextStep::PlayEntry) session.Start(step.List, step.Index, 1000, 1990, step.LoopCounter);
+    if (step.Kind != NextStep::Nothing) steps << step;
   }
   // Four runs of 0.99 s: three repetitions, then the stop.
   QCOMPARE(Starts(steps, NextStep::PlayEntry), 3);
@@ -142,14 +133,12 @@ void TestPlaybackSession::staleEndOfStreamIsIgnored()
   QVERIFY2(clock.elapsed() >= 3800, qPrintable(QString::number(clock.elapsed())));
 }
 
-void TestPlaybackSession::audioOnlyMediumLoops_data()
-{
+void TestPlaybackSession::audioOnlyMediumLoops_data() {
   QTest::addColumn<QString>("file");
   QTest::newRow("ogg") << QStringLiteral("audio.ogg");
 }
 
-void TestPlaybackSession::audioOnlyMediumLoops()
-{
+void TestPlaybackSession::audioOnlyMediumLoops() {
   QFETCH(QString, file);
   const QString name = MediaFile(file.toUtf8().constData());
   TPlayList none;
@@ -167,16 +156,16 @@ void TestPlaybackSession::audioOnlyMediumLoops()
     QTest::qWait(15);
     restarts += session.Tick().Kind == NextStep::RestartMedium;
   }
-  QVERIFY2(restarts == 2, qPrintable(QStringLiteral("%1 restarts; at %2 ms, state %3").arg(restarts)
-      .arg(Zelvo_ChannelGetPosition(session.Channel(), ZELVO_POS_MILLISECONDS))
-      .arg(Zelvo_ChannelGetState(session.Channel()))));
+  QVERIFY2(restarts == 2, qPrintable(QStringLiteral("%1 restarts; at %2 ms, state %3")
+                                         .arg(restarts)
+                                         .arg(Zelvo_ChannelGetPosition(session.Channel(), ZELVO_POS_MILLISECONDS))
+                                         .arg(Zelvo_ChannelGetState(session.Channel()))));
   QTest::qWait(300);
   QCOMPARE(Zelvo_ChannelGetState(session.Channel()), ZELVO_STATE_PLAYING);
   QVERIFY(Zelvo_ChannelGetPosition(session.Channel(), ZELVO_POS_MILLISECONDS) < length);
 }
 
-void TestPlaybackSession::openFailureLeavesNothingOpen()
-{
+void TestPlaybackSession::openFailureLeavesNothingOpen() {
   TPlayList none;
   PlaybackSession session(none, {});
   QVERIFY(session.Open(MediaFile("clip.mp4"), 0));

@@ -9,7 +9,7 @@
 
 class TestProfileFile : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void newKeysAndSectionsAreAppended();
   void existingKeysAreUpdatedInPlace();
   void lookUpIgnoresCase();
@@ -23,44 +23,39 @@ private slots:
   void saveReportsAnUnwritableFile();
 };
 
-void TestProfileFile::newKeysAndSectionsAreAppended()
-{
+void TestProfileFile::newKeysAndSectionsAreAppended() {
   ProfileFile profile;
   profile.WriteString("B", "one", "1");
   profile.WriteString("A", "two", "2");
-  profile.WriteString("B", "three", "3"); // goes to the end of B, before A
+  profile.WriteString("B", "three", "3");  // goes to the end of B, before A
   profile.WriteInteger("A", "four", -4);
   profile.WriteBool("C", "five", true);
   QCOMPARE(profile.ToText(), QString("[B]\none=1\nthree=3\n[A]\ntwo=2\nfour=-4\n[C]\nfive=1\n"));
   QCOMPARE(profile.SectionNames(), QStringList({"B", "A", "C"}));
 }
 
-void TestProfileFile::existingKeysAreUpdatedInPlace()
-{
+void TestProfileFile::existingKeysAreUpdatedInPlace() {
   ProfileFile profile = ProfileFile::FromText("[Audio]\nVolume=100\nMuted=0\n[Window]\nx=1\n");
   profile.WriteInteger("AUDIO", "volume", 40);
   profile.WriteBool("audio", "MUTED", true);
   QCOMPARE(profile.ToText(), QString("[Audio]\nVolume=40\nMuted=1\n[Window]\nx=1\n"));
 }
 
-void TestProfileFile::lookUpIgnoresCase()
-{
+void TestProfileFile::lookUpIgnoresCase() {
   const ProfileFile profile = ProfileFile::FromText("[Control]\nTheme=Amber\n[control]\nTheme=Blue\n");
-  QCOMPARE(profile.ReadString("CONTROL", "theme", "x"), QString("Amber")); // the first section wins
+  QCOMPARE(profile.ReadString("CONTROL", "theme", "x"), QString("Amber"));  // the first section wins
   QCOMPARE(profile.ReadString("Control", "Missing", "default"), QString("default"));
   QCOMPARE(profile.ReadString("Missing", "Theme", "default"), QString("default"));
 }
 
-void TestProfileFile::unknownLinesAreKept()
-{
+void TestProfileFile::unknownLinesAreKept() {
   ProfileFile profile = ProfileFile::FromText("; written by hand\n[A]\nk=v\n; note\n\n[B]\n");
   profile.WriteString("A", "new", "x");
   profile.WriteString("B", "b", "y");
   QCOMPARE(profile.ToText(), QString("; written by hand\n[A]\nk=v\nnew=x\n; note\n\n[B]\nb=y\n"));
 }
 
-void TestProfileFile::readValues_data()
-{
+void TestProfileFile::readValues_data() {
   QTest::addColumn<QString>("value");
   QTest::addColumn<int>("integer");
   QTest::addColumn<bool>("boolean");
@@ -74,8 +69,7 @@ void TestProfileFile::readValues_data()
   QTest::newRow("words") << "true" << 99 << true;
 }
 
-void TestProfileFile::readValues()
-{
+void TestProfileFile::readValues() {
   QFETCH(QString, value);
   QFETCH(int, integer);
   QFETCH(bool, boolean);
@@ -85,8 +79,7 @@ void TestProfileFile::readValues()
   QCOMPARE(profile.ReadString("S", "k", "d"), value.trimmed());
 }
 
-void TestProfileFile::nonAsciiNamesSurviveTheFile()
-{
+void TestProfileFile::nonAsciiNamesSurviveTheFile() {
   QTemporaryDir dir;
   const QString fileName = dir.filePath("list.vpl");
   const QString clip = QString::fromUtf8("/home/zoë/Видео/клип [2020].mp4");
@@ -105,19 +98,16 @@ void TestProfileFile::nonAsciiNamesSurviveTheFile()
   QCOMPARE(loaded.ReadString(clip.toUpper(), QString::fromUtf8("КЛЮЧ"), ""), QString::fromUtf8("значение ü"));
 }
 
-void TestProfileFile::sectionLinesComeInFileOrder()
-{
+void TestProfileFile::sectionLinesComeInFileOrder() {
   const ProfileFile profile = ProfileFile::FromText(
       "[A]\nSelection 0 start position=0\nSelection 0 end position=1000\nodd line\n"
       "Selection 2 start position = 2000\n[B]\nx=1\n");
-  QCOMPARE(profile.SectionLines("a"),
-           QStringList({"Selection 0 start position=0", "Selection 0 end position=1000", "odd line",
-                        "Selection 2 start position=2000"}));
+  QCOMPARE(profile.SectionLines("a"), QStringList({"Selection 0 start position=0", "Selection 0 end position=1000",
+                                                   "odd line", "Selection 2 start position=2000"}));
   QCOMPARE(profile.SectionLines("missing"), QStringList());
 }
 
-void TestProfileFile::malformedFileIsReadWithoutHarm()
-{
+void TestProfileFile::malformedFileIsReadWithoutHarm() {
   QTemporaryDir dir;
   const QString fileName = dir.filePath("bad.ini");
   QFile file(fileName);
@@ -142,18 +132,16 @@ void TestProfileFile::malformedFileIsReadWithoutHarm()
   QCOMPARE(ProfileFile::Load(fileName, &error).ReadInteger("audio", "volume", 0), 60);
 }
 
-void TestProfileFile::missingAndUnreadableFiles()
-{
+void TestProfileFile::missingAndUnreadableFiles() {
   QTemporaryDir dir;
   QString error;
   QVERIFY(ProfileFile::Load(dir.filePath("missing.ini"), &error).SectionNames().isEmpty());
   QVERIFY(error.isEmpty());
-  QVERIFY(ProfileFile::Load(dir.path(), &error).SectionNames().isEmpty()); // a folder
+  QVERIFY(ProfileFile::Load(dir.path(), &error).SectionNames().isEmpty());  // a folder
   QVERIFY(!error.isEmpty());
 }
 
-void TestProfileFile::saveReportsAnUnwritableFile()
-{
+void TestProfileFile::saveReportsAnUnwritableFile() {
   QTemporaryDir dir;
   ProfileFile profile;
   profile.WriteString("S", "k", "v");

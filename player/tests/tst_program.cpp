@@ -11,27 +11,24 @@
 
 class TestProgram : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void startsAndSavesOnTermination_data();
   void startsAndSavesOnTermination();
 };
 
-void TestProgram::startsAndSavesOnTermination_data()
-{
+void TestProgram::startsAndSavesOnTermination_data() {
   QTest::addColumn<bool>("hideFreeImage");
   QTest::newRow("with FreeImage") << false;
   QTest::newRow("FreeImage hidden") << true;
 }
 
-void TestProgram::startsAndSavesOnTermination()
-{
+void TestProgram::startsAndSavesOnTermination() {
   QFETCH(bool, hideFreeImage);
   QTemporaryDir home;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("HOME", home.path());
   environment.insert("XDG_DATA_HOME", home.filePath("data"));
-  if (hideFreeImage)
-    environment.insert("LUMIVISTA_FREEIMAGE", "libfreeimage-hidden.so");
+  if (hideFreeImage) environment.insert("LUMIVISTA_FREEIMAGE", "libfreeimage-hidden.so");
   QProcess program;
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -11,11 +11,11 @@ Q_DECLARE_METATYPE(DvdMenuAction)
 
 namespace {
 QRect Monitor() { return QGuiApplication::primaryScreen()->geometry(); }
-} // namespace
+}  // namespace
 
 class TestSecondaryDisplay : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void keysForTheDvdMenu_data();
   void keysForTheDvdMenu();
   void coversTheMonitorBorderlessOnTop();
@@ -26,8 +26,7 @@ private slots:
   void sizeChangeIsReported();
 };
 
-void TestSecondaryDisplay::keysForTheDvdMenu_data()
-{
+void TestSecondaryDisplay::keysForTheDvdMenu_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<bool>("sends");
   QTest::addColumn<DvdMenuAction>("action");
@@ -41,19 +40,16 @@ void TestSecondaryDisplay::keysForTheDvdMenu_data()
   QTest::newRow("Esc") << int(Qt::Key_Escape) << false << DvdMenuAction{};
 }
 
-void TestSecondaryDisplay::keysForTheDvdMenu()
-{
+void TestSecondaryDisplay::keysForTheDvdMenu() {
   QFETCH(int, key);
   QFETCH(bool, sends);
   QFETCH(DvdMenuAction, action);
   const auto result = DvdMenuActionForKey(key);
   QCOMPARE(result.has_value(), sends);
-  if (sends)
-    QCOMPARE(*result, action);
+  if (sends) QCOMPARE(*result, action);
 }
 
-void TestSecondaryDisplay::coversTheMonitorBorderlessOnTop()
-{
+void TestSecondaryDisplay::coversTheMonitorBorderlessOnTop() {
   TFormSecondaryViewer viewer;
   QVERIFY(viewer.windowFlags() & Qt::FramelessWindowHint);
   QVERIFY(viewer.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -67,8 +63,7 @@ void TestSecondaryDisplay::coversTheMonitorBorderlessOnTop()
   QVERIFY(viewer.winId() != 0);
 }
 
-void TestSecondaryDisplay::blankCoversThePicture()
-{
+void TestSecondaryDisplay::blankCoversThePicture() {
   TFormSecondaryViewer viewer;
   viewer.ShowOnMonitor(Monitor());
   QVERIFY(QTest::qWaitForWindowExposed(&viewer));
@@ -81,8 +76,7 @@ void TestSecondaryDisplay::blankCoversThePicture()
   QVERIFY(!viewer.PanelBlank->isVisible());
 }
 
-void TestSecondaryDisplay::escapePausesAndHides()
-{
+void TestSecondaryDisplay::escapePausesAndHides() {
   TFormSecondaryViewer viewer;
   QSignalSpy pause(&viewer, &TFormSecondaryViewer::PauseRequested);
   viewer.ShowOnMonitor(Monitor());
@@ -90,12 +84,11 @@ void TestSecondaryDisplay::escapePausesAndHides()
   QTest::keyClick(&viewer, Qt::Key_Escape);
   QCOMPARE(pause.count(), 1);
   QVERIFY(!viewer.isVisible());
-  viewer.ShowOnMonitor(Monitor()); // the next start shows it again
+  viewer.ShowOnMonitor(Monitor());  // the next start shows it again
   QVERIFY(viewer.isVisible());
 }
 
-void TestSecondaryDisplay::nothingGoesToAMenuWithoutADvd()
-{
+void TestSecondaryDisplay::nothingGoesToAMenuWithoutADvd() {
   TFormSecondaryViewer viewer;
   QSignalSpy menu(&viewer, &TFormSecondaryViewer::DvdMenuCommand);
   viewer.ShowOnMonitor(Monitor());
@@ -107,8 +100,7 @@ void TestSecondaryDisplay::nothingGoesToAMenuWithoutADvd()
   QCOMPARE(menu.count(), 0);
 }
 
-void TestSecondaryDisplay::keysAndMouseDriveTheDvdMenu()
-{
+void TestSecondaryDisplay::keysAndMouseDriveTheDvdMenu() {
   TFormSecondaryViewer viewer;
   QSignalSpy menu(&viewer, &TFormSecondaryViewer::DvdMenuCommand);
   viewer.ShowOnMonitor(Monitor());
@@ -118,8 +110,8 @@ void TestSecondaryDisplay::keysAndMouseDriveTheDvdMenu()
   QTest::keyClick(&viewer, Qt::Key_Down);
   QTest::mousePress(&viewer, Qt::RightButton, {}, QPoint(10, 20));
   QTest::mouseRelease(&viewer, Qt::RightButton, {}, QPoint(10, 20));
-  QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), viewer.mapToGlobal(QPointF(30, 40)), Qt::NoButton,
-                   Qt::NoButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), viewer.mapToGlobal(QPointF(30, 40)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(&viewer, &move);
   const QList<QList<QVariant>> expected = {{ZELVO_DVD_MENU_ACTIVATE, 0, 0},
                                            {ZELVO_DVD_MENU_SELECT_RELATIVE, ZELVO_DVD_MENU_DOWN, 0},
@@ -127,12 +119,10 @@ void TestSecondaryDisplay::keysAndMouseDriveTheDvdMenu()
                                            {ZELVO_DVD_MENU_SELECT_AT, 30, 40}};
   QCOMPARE(menu.count(), expected.size());
   for (int i = 0; i < expected.size(); ++i)
-    for (int j = 0; j < 3; ++j)
-      QCOMPARE(menu[i][j].toInt(), expected[i][j].toInt());
+    for (int j = 0; j < 3; ++j) QCOMPARE(menu[i][j].toInt(), expected[i][j].toInt());
 }
 
-void TestSecondaryDisplay::sizeChangeIsReported()
-{
+void TestSecondaryDisplay::sizeChangeIsReported() {
   TFormSecondaryViewer viewer;
   QSignalSpy size(&viewer, &TFormSecondaryViewer::SizeChanged);
   viewer.ShowOnMonitor(Monitor());

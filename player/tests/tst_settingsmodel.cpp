@@ -12,7 +12,7 @@
 
 class TestSettingsModel : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void initTestCase();
   void firstStartGivesTheDefaults();
   void mainWindowWritesItsKeysInOrder();
@@ -26,19 +26,17 @@ private slots:
   void settingsFileLocation();
   void updateKeepsOtherKeysAndRefusesAnUnreadableFile();
 
-private:
+ private:
   QTemporaryDir m_home;
 };
 
-void TestSettingsModel::initTestCase()
-{
+void TestSettingsModel::initTestCase() {
   qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
   QCoreApplication::setOrganizationName(SettingsOrganization);
   QCoreApplication::setApplicationName(SettingsApplication);
 }
 
-void TestSettingsModel::firstStartGivesTheDefaults()
-{
+void TestSettingsModel::firstStartGivesTheDefaults() {
   const ProfileFile none;
   MainWindowSettings design;
   design.Left = 10;
@@ -72,8 +70,7 @@ void TestSettingsModel::firstStartGivesTheDefaults()
   QCOMPARE(v.LoopPlayback, true);
 }
 
-void TestSettingsModel::mainWindowWritesItsKeysInOrder()
-{
+void TestSettingsModel::mainWindowWritesItsKeysInOrder() {
   MainWindowSettings s;
   s.Left = 5;
   s.Top = 6;
@@ -85,8 +82,8 @@ void TestSettingsModel::mainWindowWritesItsKeysInOrder()
   s.ShowPlaylistEditor = true;
   s.PlaylistEditorHeight = 126;
   s.CommandsHeight = 350;
-  s.Renderer = 4;         // not the main window's to write
-  s.Theme = "Amber";      // nor this
+  s.Renderer = 4;     // not the main window's to write
+  s.Theme = "Amber";  // nor this
   ProfileFile file;
   WriteMainWindowSettings(file, s, 96);
   QCOMPARE(file.ToText(), QString("[WindowPosition]\nLeft=5\nTop=6\nHeight=700\nWidth=644\n"
@@ -98,8 +95,7 @@ void TestSettingsModel::mainWindowWritesItsKeysInOrder()
                                   "Commands height=350\n"));
 }
 
-void TestSettingsModel::dialogWritesItsKeysInOrder()
-{
+void TestSettingsModel::dialogWritesItsKeysInOrder() {
   SettingsDialogValues v;
   v.DisplayUse = 2;
   v.Renderer = 4;
@@ -117,8 +113,7 @@ void TestSettingsModel::dialogWritesItsKeysInOrder()
                                   "[Options]\nDisableSplashScreen=1\nStop playback=1\nLoop playback=0\n"));
 }
 
-void TestSettingsModel::valuesReadBackAsWritten()
-{
+void TestSettingsModel::valuesReadBackAsWritten() {
   SettingsDialogValues v;
   v.DisplayUse = 1;
   v.Renderer = 0;
@@ -149,15 +144,14 @@ void TestSettingsModel::valuesReadBackAsWritten()
   const MainWindowSettings m = ReadMainWindowSettings(reread, MainWindowSettings{}, 96);
   QCOMPARE(m.Volume, 0);
   QCOMPARE(m.AspectRatio, s.AspectRatio);
-  QCOMPARE(m.Renderer, 0); // written by the dialog, read by the main window
+  QCOMPARE(m.Renderer, 0);  // written by the dialog, read by the main window
   QCOMPARE(m.Theme, v.Theme);
   QCOMPARE(m.DisableSplashScreen, true);
   QCOMPARE(m.PlaylistEditorHeight, 150);
   QCOMPARE(m.CommandsHeight, 300);
 }
 
-void TestSettingsModel::unreadableValuesGiveDefaults()
-{
+void TestSettingsModel::unreadableValuesGiveDefaults() {
   const ProfileFile file = ProfileFile::FromText(
       "[Audio]\nVolume=loud\nMuted=yes\n[Control]\nForwardRewindSeconds=\n[Display]\nRenderer=2x\n");
   MainWindowSettings design;
@@ -171,8 +165,7 @@ void TestSettingsModel::unreadableValuesGiveDefaults()
   QCOMPARE(v.Renderer, 1);
 }
 
-void TestSettingsModel::heightsAreStoredAt96Dpi_data()
-{
+void TestSettingsModel::heightsAreStoredAt96Dpi_data() {
   QTest::addColumn<int>("dpi");
   QTest::addColumn<int>("onScreen");
   QTest::addColumn<int>("stored");
@@ -183,8 +176,7 @@ void TestSettingsModel::heightsAreStoredAt96Dpi_data()
   QTest::newRow("120 dpi") << 120 << 350 << 280 << 350;
 }
 
-void TestSettingsModel::heightsAreStoredAt96Dpi()
-{
+void TestSettingsModel::heightsAreStoredAt96Dpi() {
   QFETCH(int, dpi);
   QFETCH(int, onScreen);
   QFETCH(int, stored);
@@ -201,8 +193,7 @@ void TestSettingsModel::heightsAreStoredAt96Dpi()
   QCOMPARE(r.CommandsHeight, restored);
 }
 
-void TestSettingsModel::rendererOption_data()
-{
+void TestSettingsModel::rendererOption_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<uint>("value");
   QTest::newRow("VMR7") << 0 << 1u;
@@ -214,23 +205,20 @@ void TestSettingsModel::rendererOption_data()
   QTest::newRow("no selection") << -1 << 2u;
 }
 
-void TestSettingsModel::rendererOption()
-{
+void TestSettingsModel::rendererOption() {
   QFETCH(int, index);
   QFETCH(uint, value);
   QCOMPARE(RendererConfigValue(index), value);
 }
 
-void TestSettingsModel::settingsFileLocation()
-{
+void TestSettingsModel::settingsFileLocation() {
   const QString expectedFolder = m_home.filePath("data/Quarnel/Lumivista");
   QCOMPARE(SettingsFileName(), expectedFolder + "/tst_settingsmodel.ini");
   QVERIFY(QFileInfo(expectedFolder).isDir());
   QCOMPARE(SettingsFolder(), expectedFolder);
 }
 
-void TestSettingsModel::updateKeepsOtherKeysAndRefusesAnUnreadableFile()
-{
+void TestSettingsModel::updateKeepsOtherKeysAndRefusesAnUnreadableFile() {
   QString error;
   QVERIFY(UpdateSettingsFile([](ProfileFile &f) { f.WriteInteger("Audio", "Volume", 7); }, &error));
   QVERIFY(UpdateSettingsFile([](ProfileFile &f) { f.WriteString("Control", "Theme", "Amber"); }, &error));

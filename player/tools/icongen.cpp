@@ -26,75 +26,84 @@ namespace {
 
 struct Scheme {
   QColor Top, Bottom, Rim, Glyph, GlyphShadow;
-  bool Round; // round button, else rounded square
+  bool Round;  // round button, else rounded square
 };
 
 const std::map<QString, Scheme> Schemes = {
-    {"Blue", {QColor(0x6c, 0xb4, 0xff), QColor(0x12, 0x46, 0xa0), QColor(0x0a, 0x26, 0x5c),
-              QColor(Qt::white), QColor(0x08, 0x20, 0x50, 140), true}},
-    {"Amber", {QColor(0x58, 0x58, 0x5c), QColor(0x1c, 0x1c, 0x20), QColor(0x00, 0x00, 0x00),
-               QColor(0xff, 0xb0, 0x10), QColor(0x00, 0x00, 0x00, 160), false}},
+    {"Blue",
+     {QColor(0x6c, 0xb4, 0xff), QColor(0x12, 0x46, 0xa0), QColor(0x0a, 0x26, 0x5c), QColor(Qt::white),
+      QColor(0x08, 0x20, 0x50, 140), true}},
+    {"Amber",
+     {QColor(0x58, 0x58, 0x5c), QColor(0x1c, 0x1c, 0x20), QColor(0x00, 0x00, 0x00), QColor(0xff, 0xb0, 0x10),
+      QColor(0x00, 0x00, 0x00, 160), false}},
 };
 
 using Glyph = std::function<void(QPainterPath &fill, QPainterPath &stroke)>;
 
 QPolygonF Triangle(QPointF a, QPointF b, QPointF c) { return QPolygonF({a, b, c}); }
 
-void Speaker(QPainterPath &fill)
-{
+void Speaker(QPainterPath &fill) {
   fill.addRect(QRectF(0.22, 0.41, 0.11, 0.18));
   fill.addPolygon(QPolygonF({{0.33, 0.41}, {0.48, 0.28}, {0.48, 0.72}, {0.33, 0.59}}));
   fill.closeSubpath();
 }
 
 const std::vector<std::pair<const char *, Glyph>> TransportGlyphs = {
-    {"04PLAY", [](QPainterPath &f, QPainterPath &) { f.addPolygon(Triangle({0.38, 0.27}, {0.38, 0.73}, {0.76, 0.5})); }},
-    {"03PAUSE", [](QPainterPath &f, QPainterPath &) {
+    {"04PLAY",
+     [](QPainterPath &f, QPainterPath &) {
+       f.addPolygon(Triangle({0.38, 0.27}, {0.38, 0.73}, {0.76, 0.5}));
+     }},
+    {"03PAUSE",
+     [](QPainterPath &f, QPainterPath &) {
        f.addRect(QRectF(0.31, 0.28, 0.14, 0.44));
        f.addRect(QRectF(0.55, 0.28, 0.14, 0.44));
      }},
     {"06STOP", [](QPainterPath &f, QPainterPath &) { f.addRect(QRectF(0.31, 0.31, 0.38, 0.38)); }},
-    {"05REWIND", [](QPainterPath &f, QPainterPath &) {
+    {"05REWIND",
+     [](QPainterPath &f, QPainterPath &) {
        f.addPolygon(Triangle({0.50, 0.30}, {0.50, 0.70}, {0.23, 0.50}));
        f.addPolygon(Triangle({0.77, 0.30}, {0.77, 0.70}, {0.50, 0.50}));
      }},
-    {"02FORWARD", [](QPainterPath &f, QPainterPath &) {
+    {"02FORWARD",
+     [](QPainterPath &f, QPainterPath &) {
        f.addPolygon(Triangle({0.50, 0.30}, {0.50, 0.70}, {0.77, 0.50}));
        f.addPolygon(Triangle({0.23, 0.30}, {0.23, 0.70}, {0.50, 0.50}));
      }},
-    {"07MUTEOFF", [](QPainterPath &f, QPainterPath &s) {
+    {"07MUTEOFF",
+     [](QPainterPath &f, QPainterPath &s) {
        Speaker(f);
        s.arcMoveTo(QRectF(0.40, 0.38, 0.20, 0.24), 50);
        s.arcTo(QRectF(0.40, 0.38, 0.20, 0.24), 50, -100);
        s.arcMoveTo(QRectF(0.38, 0.28, 0.34, 0.44), 50);
        s.arcTo(QRectF(0.38, 0.28, 0.34, 0.44), 50, -100);
      }},
-    {"08MUTEON", [](QPainterPath &f, QPainterPath &s) {
+    {"08MUTEON",
+     [](QPainterPath &f, QPainterPath &s) {
        Speaker(f);
        s.moveTo(0.56, 0.40);
        s.lineTo(0.76, 0.60);
        s.moveTo(0.76, 0.40);
        s.lineTo(0.56, 0.60);
      }},
-    {"09STEPBACKWARD", [](QPainterPath &f, QPainterPath &) {
+    {"09STEPBACKWARD",
+     [](QPainterPath &f, QPainterPath &) {
        f.addRect(QRectF(0.27, 0.30, 0.09, 0.40));
        f.addPolygon(Triangle({0.73, 0.30}, {0.73, 0.70}, {0.40, 0.50}));
      }},
-    {"10STEPFORWARD", [](QPainterPath &f, QPainterPath &) {
+    {"10STEPFORWARD",
+     [](QPainterPath &f, QPainterPath &) {
        f.addPolygon(Triangle({0.27, 0.30}, {0.27, 0.70}, {0.60, 0.50}));
        f.addRect(QRectF(0.64, 0.30, 0.09, 0.40));
      }},
 };
 
-QImage NewImage(int width, int height)
-{
+QImage NewImage(int width, int height) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   return image;
 }
 
-QImage DrawButton(const Scheme &scheme, const Glyph &glyph, int size)
-{
+QImage DrawButton(const Scheme &scheme, const Glyph &glyph, int size) {
   QImage image = NewImage(size, size);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -117,8 +126,7 @@ QImage DrawButton(const Scheme &scheme, const Glyph &glyph, int size)
   for (int pass = 0; pass < 2; ++pass) {
     const QColor colour = pass == 0 ? scheme.GlyphShadow : scheme.Glyph;
     p.save();
-    if (pass == 0)
-      p.translate(0.025, 0.025);
+    if (pass == 0) p.translate(0.025, 0.025);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawPath(fill);
@@ -132,8 +140,7 @@ QImage DrawButton(const Scheme &scheme, const Glyph &glyph, int size)
 
 // The Blank button's pictures: a monitor with a picture, and the same
 // monitor dark.
-QImage DrawMonitor(bool blank, int size)
-{
+QImage DrawMonitor(bool blank, int size) {
   QImage image = NewImage(size, size);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -162,8 +169,7 @@ QImage DrawMonitor(bool blank, int size)
   return image;
 }
 
-QImage DrawLogo()
-{
+QImage DrawLogo() {
   QImage image(400, 150, QImage::Format_RGB32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -197,8 +203,7 @@ QImage DrawLogo()
   return image;
 }
 
-QByteArray Png(const QImage &image)
-{
+QByteArray Png(const QImage &image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -206,17 +211,14 @@ QByteArray Png(const QImage &image)
   return bytes;
 }
 
-QByteArray IcoOf(const std::function<QImage(int)> &draw)
-{
+QByteArray IcoOf(const std::function<QImage(int)> &draw) {
   QList<QImage> images;
-  for (int size : {16, 32, 48, 64})
-    images << draw(size);
+  for (int size : {16, 32, 48, 64}) images << draw(size);
   return EncodeIco(images);
 }
 
 bool WriteTable(const QString &fileName, const QString &comment,
-                const std::vector<std::pair<QString, QByteArray>> &resources)
-{
+                const std::vector<std::pair<QString, QByteArray>> &resources) {
   QByteArray out = "// Generated by icongen: " + comment.toUtf8() + "\n#include \"ResourceTable.h\"\n\n";
   for (size_t i = 0; i < resources.size(); ++i) {
     out += "static const unsigned char resource" + QByteArray::number(qulonglong(i)) + "[] = {";
@@ -230,37 +232,33 @@ bool WriteTable(const QString &fileName, const QString &comment,
     const QByteArray n = QByteArray::number(qulonglong(i));
     out += "  {\"" + resources[i].first.toUtf8() + "\", resource" + n + ", sizeof resource" + n + "},\n";
   }
-  out += "};\nextern const size_t GeneratedResourceCount = " + QByteArray::number(qulonglong(resources.size())) +
-         ";\n";
+  out += "};\nextern const size_t GeneratedResourceCount = " + QByteArray::number(qulonglong(resources.size())) + ";\n";
   QFile file(fileName);
   return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
 }
 
-int Usage()
-{
-  std::fprintf(stderr, "usage: icongen theme <Blue|Amber> <output.cpp> [name-to-leave-out]\n"
-                       "       icongen program <output.cpp>\n"
-                       "       icongen appicon <size> <output.png>\n");
+int Usage() {
+  std::fprintf(stderr,
+               "usage: icongen theme <Blue|Amber> <output.cpp> [name-to-leave-out]\n"
+               "       icongen program <output.cpp>\n"
+               "       icongen appicon <size> <output.png>\n");
   return 2;
 }
 
 // The program's own icon (window icon, desktop menus) at size x size.
 QImage MainIcon(int size) { return DrawButton(Schemes.at("Blue"), TransportGlyphs.front().second, size); }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
-  if (argc < 3)
-    return Usage();
+int main(int argc, char **argv) {
+  if (argc < 3) return Usage();
   const QString mode = QString::fromUtf8(argv[1]);
   std::vector<std::pair<QString, QByteArray>> resources;
   QString output;
   QString comment;
   if (mode == "theme" && argc >= 4) {
     const auto scheme = Schemes.find(QString::fromUtf8(argv[2]));
-    if (scheme == Schemes.end())
-      return Usage();
+    if (scheme == Schemes.end()) return Usage();
     const QString leaveOut = argc >= 5 ? QString::fromUtf8(argv[4]) : QString();
     for (const auto &[name, glyph] : TransportGlyphs)
       if (leaveOut.compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
@@ -276,8 +274,7 @@ int main(int argc, char **argv)
     comment = "the program's own pictures";
   } else if (mode == "appicon" && argc >= 4) {
     const int size = QString::fromUtf8(argv[2]).toInt();
-    if (size < 16 || size > 1024)
-      return Usage();
+    if (size < 16 || size > 1024) return Usage();
     output = QString::fromUtf8(argv[3]);
     if (!MainIcon(size).save(output, "PNG")) {
       std::fprintf(stderr, "icongen: cannot write %s\n", qPrintable(output));

@@ -72,7 +72,7 @@ void WriteAvi(const std::string &path, uint16_t tag, const std::vector<uint8_t> 
   for (uint32_t v : {0u, uint32_t(kRate * kBlock), 0u, 0x10u, 0u, 0u, 1u, 0u, 0u, 0u, 0u, 0u, 0u, 0u}) Put32(&avih, v);
   std::string strh = "auds";
   for (uint32_t v : {0u, 0u}) Put32(&strh, v);  // handler, flags
-  Put16(&strh, 0), Put16(&strh, 0);              // priority, language
+  Put16(&strh, 0), Put16(&strh, 0);             // priority, language
   for (uint32_t v : {0u, uint32_t(kBlock), uint32_t(kRate * kBlock), 0u, uint32_t(payload.size() / kBlock),
                      uint32_t(kRate * kBlock), 0xFFFFFFFFu, uint32_t(kBlock), 0u, 0u})
     Put32(&strh, v);  // initial frames, scale, rate, start, length, buffer, quality, sample size, frame
@@ -105,9 +105,7 @@ T DecoderSymbol(const char *name) {
   return symbol;
 }
 
-GstCaps *TagCaps(int tag) {
-  return gst_caps_new_simple("audio/x-avi-unknown", "codec_id", G_TYPE_INT, tag, nullptr);
-}
+GstCaps *TagCaps(int tag) { return gst_caps_new_simple("audio/x-avi-unknown", "codec_id", G_TYPE_INT, tag, nullptr); }
 
 class AudioDecoder : public LibraryTest {
  protected:
@@ -162,9 +160,12 @@ TEST_F(AudioDecoder, MadeUpFormatPlaysOnlyWithThePlugin) {
   GstPad *output = gst_element_get_static_pad(channel->audio_decoder.get(), "src");
   const gulong probe = gst_pad_add_probe(output, GST_PAD_PROBE_TYPE_BUFFER, Collect, &collected, nullptr);
   bool ended = false;
-  Zelvo_ChannelCallBackSync(h, [](ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
-    if (type == ZELVO_SYNC_END) *reinterpret_cast<bool *>(user) = true;
-  }, reinterpret_cast<uintptr_t>(&ended));
+  Zelvo_ChannelCallBackSync(
+      h,
+      [](ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
+        if (type == ZELVO_SYNC_END) *reinterpret_cast<bool *>(user) = true;
+      },
+      reinterpret_cast<uintptr_t>(&ended));
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   EXPECT_TRUE(zelvo::test::RunMainContextUntil([&] { return ended; }, 10000));
   gst_pad_remove_probe(output, probe);
@@ -176,8 +177,7 @@ TEST_F(AudioDecoder, MadeUpFormatPlaysOnlyWithThePlugin) {
   const std::vector<uint8_t> tone = TonePcm();
   ASSERT_GE(collected.second.size(), tone.size() / 2);
   ASSERT_LE(collected.second.size(), tone.size());
-  EXPECT_TRUE(std::equal(collected.second.begin(), collected.second.end(),
-                         tone.end() - long(collected.second.size())));
+  EXPECT_TRUE(std::equal(collected.second.begin(), collected.second.end(), tone.end() - long(collected.second.size())));
 }
 
 TEST_F(AudioDecoder, RemovedDecodersLeaveADecoderThatTakesNothing) {
@@ -216,7 +216,9 @@ bool Accepts(GstElement *decoder, GstCaps *caps) {
   return accepted;
 }
 
-GstElement *MakeDecoder() { return GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make(zelvo::kAudioDecoderFactory, nullptr))); }
+GstElement *MakeDecoder() {
+  return GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make(zelvo::kAudioDecoderFactory, nullptr)));
+}
 
 TEST_F(AudioDecoder, TakesOnlyWhatAPluginTakes) {
   GstElement *before = MakeDecoder();
@@ -318,8 +320,8 @@ TEST_F(AudioDecoder, ADecoderReportingTooManyBytesStopsTheStream) {
 
 GstCaps *WaveCodecCaps(const char *subtype, std::vector<uint8_t> record) {
   GstBuffer *buffer = gst_buffer_new_memdup(record.data(), record.size());
-  GstCaps *caps = gst_caps_new_simple(zelvo::kWaveCodecCaps, "subtype", G_TYPE_STRING, subtype,
-                                      "wave-format", GST_TYPE_BUFFER, buffer, nullptr);
+  GstCaps *caps = gst_caps_new_simple(zelvo::kWaveCodecCaps, "subtype", G_TYPE_STRING, subtype, "wave-format",
+                                      GST_TYPE_BUFFER, buffer, nullptr);
   gst_buffer_unref(buffer);
   return caps;
 }
@@ -343,16 +345,16 @@ TEST(DecodeFormats, CapsMapToSubtypeAndRecord) {
   with_extra.insert(with_extra.end(), {0xAB, 0xCD});
   const Case cases[] = {
       {TagCaps(0x5A5A), true, 0x5A5A, 0, 0, 0},
-      {gst_caps_from_string("audio/x-avi-unknown, codec_id=(int)291, channels=(int)6, rate=(int)48000"), true,
-       291, 6, 48000, 0},
+      {gst_caps_from_string("audio/x-avi-unknown, codec_id=(int)291, channels=(int)6, rate=(int)48000"), true, 291, 6,
+       48000, 0},
       {gst_caps_from_string("audio/x-unknown, codec-id=(string)A_MS/ACM, format=(int)23130"), true, 0x5A5A, 0, 0, 0},
       {WaveCodecCaps("{00005A5A-0000-0010-8000-00AA00389B71}", with_extra), true, 0x5A5A, 1, 8000, 8},
       {WaveCodecCaps("{00005A5A-0000-0010-8000-00AA00389B71}", WaveRecord(0x5A5A, 1, 8000, 8, 4)), false},
       {WaveCodecCaps("not a guid", WaveRecord(0x5A5A, 1, 8000, 8, 0)), false},
       {gst_caps_from_string("audio/x-unknown, codec-id=(string)A_REAL/COOK, format=(int)5"), false},
       {TagCaps(0), false},
-      {gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)3, channels=(int)2, rate=(int)44100"),
-       true, 0x0055, 2, 44100, 0},
+      {gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)3, channels=(int)2, rate=(int)44100"), true,
+       0x0055, 2, 44100, 0},
       {gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)2"), true, 0x0050, 0, 0, 0},
       {gst_caps_from_string("audio/mpeg, mpegversion=(int)4, stream-format=(string)adts"), true, 0x1600, 0, 0, 0},
       {gst_caps_from_string("audio/mpeg, mpegversion=(int)4, stream-format=(string)raw, "

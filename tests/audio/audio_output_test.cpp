@@ -89,7 +89,8 @@ TEST_F(AudioOutput, ConnectedFormatIsRecorded) {
     const char *media;
     int32_t channels, rate, bits;
     uint8_t extensible;
-  } cases[] = {{"pcm_s24_stereo.wav", 2, 48000, 24, 0}, {"pcm_u8_mono.wav", 1, 48000, 8, 0},
+  } cases[] = {{"pcm_s24_stereo.wav", 2, 48000, 24, 0},
+               {"pcm_u8_mono.wav", 1, 48000, 8, 0},
                {"pcm_s16_6ch.wav", 6, 48000, 16, 1}};
   for (const auto &c : cases) {
     const ChannelHandle h = Open(c.media);
@@ -149,13 +150,20 @@ class ChannelLevels {
       for (int c = 0; c < channels; ++c) {
         double v = 0;
         switch (GST_AUDIO_INFO_FORMAT(&format)) {
-          case GST_AUDIO_FORMAT_S16: v = reinterpret_cast<const int16_t *>(map.data)[i + c] / 32768.0; break;
+          case GST_AUDIO_FORMAT_S16:
+            v = reinterpret_cast<const int16_t *>(map.data)[i + c] / 32768.0;
+            break;
           case GST_AUDIO_FORMAT_S32:
             v = reinterpret_cast<const int32_t *>(map.data)[i + c] / 2147483648.0;
             break;
-          case GST_AUDIO_FORMAT_F32: v = reinterpret_cast<const float *>(map.data)[i + c]; break;
-          case GST_AUDIO_FORMAT_F64: v = reinterpret_cast<const double *>(map.data)[i + c]; break;
-          default: break;
+          case GST_AUDIO_FORMAT_F32:
+            v = reinterpret_cast<const float *>(map.data)[i + c];
+            break;
+          case GST_AUDIO_FORMAT_F64:
+            v = reinterpret_cast<const double *>(map.data)[i + c];
+            break;
+          default:
+            break;
         }
         self->sums_[size_t(c)] += v * v;
       }
@@ -221,8 +229,7 @@ TEST_F(AudioOutput, ChannelsReachTheDeviceAsTheyAreAndBalanceLowersOneSide) {
     const ChannelHandle h = Open(c.media);
     ASSERT_NE(h, 0u);
     zelvo::Channel *channel = ChannelOf(h);
-    zelvo::platform::ElementRef output =
-        channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName);
+    zelvo::platform::ElementRef output = channel->graph->FindFilterByName(zelvo::platform::kDefaultAudioRendererName);
     ASSERT_TRUE(output);
     EXPECT_EQ(DeviceChannels(output.get()), c.centred);
     GstElement *stage = gst_bin_get_by_name(GST_BIN(output.get()), zelvo::kBalanceStageName);
@@ -308,8 +315,7 @@ class MonitorRecorder {
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     // Connecting to the server takes a moment; recording starts with the
     // first sample.
-    if (GstSample *first = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 10 * GST_SECOND))
-      gst_sample_unref(first);
+    if (GstSample *first = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 10 * GST_SECOND)) gst_sample_unref(first);
   }
   ~MonitorRecorder() {
     gst_element_set_state(pipeline_, GST_STATE_NULL);

@@ -54,8 +54,10 @@ class DecodeChannel : public zelvo::test::LibraryTest {
  protected:
   static void SetUpTestSuite() {
     LibraryTest::SetUpTestSuite();
-    const std::string make = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=20 "
-                             "-ac 2 -c:a aac -b:a 128k " + AacPath();
+    const std::string make =
+        "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=20 "
+        "-ac 2 -c:a aac -b:a 128k " +
+        AacPath();
     ASSERT_EQ(std::system(make.c_str()), 0);
     WriteWav(WavPath(), Sine(440, 0.5, 10.0, 2, kCd), 2, false, kCd);
   }

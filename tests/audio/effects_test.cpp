@@ -326,14 +326,14 @@ TEST_F(EffectsChannel, FloatCallbacksOnSixteenBitStereo) {
   const ScopedDsp checking(
       h,
       [](uint32_t, uint32_t, void *buffer, uint32_t length, uintptr_t user) {
-                  auto *c = reinterpret_cast<Check *>(user);
-                  auto *p = static_cast<float *>(buffer);
-                  if (length % 8 != 0) ++c->bad;
-                  for (uint32_t i = 0; i < length / 4; ++i) {
-                    if (!(std::fabs(p[i]) <= 0.51f)) ++c->bad;
-                    p[i] *= 0.5f;
-                  }
-                  ++c->calls;
+        auto *c = reinterpret_cast<Check *>(user);
+        auto *p = static_cast<float *>(buffer);
+        if (length % 8 != 0) ++c->bad;
+        for (uint32_t i = 0; i < length / 4; ++i) {
+          if (!(std::fabs(p[i]) <= 0.51f)) ++c->bad;
+          p[i] *= 0.5f;
+        }
+        ++c->calls;
       },
       uintptr_t(&check));
   ASSERT_NE(checking.id(), 0u);

@@ -23,8 +23,7 @@ constexpr int kCd = 44100;
 class SampleData : public zelvo::test::LibraryTest {
  protected:
   // A WAV file of `samples`; freed after the test.
-  ChannelHandle OpenWav(const std::vector<float> &samples, int channels, bool as_float = false,
-                        uint32_t flags = 0) {
+  ChannelHandle OpenWav(const std::vector<float> &samples, int channels, bool as_float = false, uint32_t flags = 0) {
     const std::string path = ::testing::TempDir() + "sample_data_" + std::to_string(counter_++) + ".wav";
     WriteWav(path, samples, channels, as_float, kCd);
     const ChannelHandle h = Zelvo_StreamCreateFile(path.c_str(), 0, 0, flags);

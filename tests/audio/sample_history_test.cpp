@@ -137,9 +137,8 @@ TEST(SampleAnalysis, LevelOfEachSideOnEverySampleSize) {
     double left, right;
   };
   const Case cases[] = {
-      {{kCd, 1, 16, false}, 0.5, 0},    {{kCd, 2, 16, false}, 0.5, 0.25},
-      {{kCd, 2, 32, true}, 0.5, 0.25},  {{48000, 2, 24, false}, 0.25, 0.5},
-      {{22050, 1, 8, false}, 0.5, 0},   {{kCd, 2, 32, false}, 0.75, 0.125},
+      {{kCd, 1, 16, false}, 0.5, 0},      {{kCd, 2, 16, false}, 0.5, 0.25}, {{kCd, 2, 32, true}, 0.5, 0.25},
+      {{48000, 2, 24, false}, 0.25, 0.5}, {{22050, 1, 8, false}, 0.5, 0},   {{kCd, 2, 32, false}, 0.75, 0.125},
   };
   for (const Case &c : cases) {
     const int ch = c.format.channels;

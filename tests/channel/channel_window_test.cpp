@@ -60,16 +60,15 @@ TEST_P(ChannelWindow, PausedPictureRedrawsAtItsNewSize) {
   const ChannelHandle h = Open("quadrants.mp4", 0, owner.id());
   ASSERT_NE(h, 0u);
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  ASSERT_TRUE(zelvo::test::RunMainContextUntil(
-      [&] { return ColourName(ReadPixel(owner.id(), 390, 290)) == 'W'; }, 4000));
+  ASSERT_TRUE(
+      zelvo::test::RunMainContextUntil([&] { return ColourName(ReadPixel(owner.id(), 390, 290)) == 'W'; }, 4000));
   ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
   // (0, 0, 200, 150) reads the same as width and height or as right and
   // bottom; a 4:3 area, so no kind adds bars.
   ASSERT_EQ(Zelvo_ChannelResizeWindow(h, ZELVO_MAIN_WINDOW, 0, 0, 200, 150), 0);
   EXPECT_TRUE(zelvo::test::RunMainContextUntil(
       [&] {
-        return ColourName(ReadPixel(owner.id(), 190, 140)) == 'W' &&
-               ColourName(ReadPixel(owner.id(), 10, 10)) == 'R' &&
+        return ColourName(ReadPixel(owner.id(), 190, 140)) == 'W' && ColourName(ReadPixel(owner.id(), 10, 10)) == 'R' &&
                ColourName(ReadPixel(owner.id(), 300, 200)) == 'K';
       },
       1000));
@@ -90,8 +89,8 @@ TEST_P(ChannelWindow, ExposedPausedPictureIsRepaintedAndTold) {
   std::vector<uint32_t> syncs;
   Zelvo_ChannelCallBackSync(h, RecordSync, reinterpret_cast<uintptr_t>(&syncs));
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  ASSERT_TRUE(zelvo::test::RunMainContextUntil(
-      [&] { return ColourName(ReadPixel(owner.id(), 390, 290)) == 'W'; }, 4000));
+  ASSERT_TRUE(
+      zelvo::test::RunMainContextUntil([&] { return ColourName(ReadPixel(owner.id(), 390, 290)) == 'W'; }, 4000));
   ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
   zelvo::test::RunMainContextFor(200);
   syncs.clear();

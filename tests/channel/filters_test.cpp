@@ -29,9 +29,7 @@ struct Listed {
 // ZelvoFilterProc has no user argument; the list being built lives here.
 std::vector<Listed> g_listed;
 
-void Collect(uintptr_t, const char *name, uint32_t has_pages, uintptr_t) {
-  g_listed.push_back({name, has_pages});
-}
+void Collect(uintptr_t, const char *name, uint32_t has_pages, uintptr_t) { g_listed.push_back({name, has_pages}); }
 
 std::vector<Listed> ListFilters(ChannelHandle h, uint32_t *count) {
   g_listed.clear();
@@ -220,8 +218,7 @@ TEST_F(Filters, RateTwoPlaysAtDoubleSpeed) {
 
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   // Let playback settle before measuring.
-  ASSERT_TRUE(RunMainContextUntil(
-      [&] { return Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) > 400.0; }, 5000));
+  ASSERT_TRUE(RunMainContextUntil([&] { return Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) > 400.0; }, 5000));
   using Clock = std::chrono::steady_clock;
   const double from = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
   const Clock::time_point start = Clock::now();

@@ -16,8 +16,8 @@ using zelvo::test::MediaPath;
 class Open : public LibraryTest {};
 
 TEST_F(Open, RealMediaOpens) {
-  for (const char *name : {"clip.mp4", "clip.webm", "clip.mpg", "audio.ogg", "video_only.mp4",
-                           "multi_audio.mkv", "pcm_s24_stereo.wav", "truncated.mp4"}) {
+  for (const char *name : {"clip.mp4", "clip.webm", "clip.mpg", "audio.ogg", "video_only.mp4", "multi_audio.mkv",
+                           "pcm_s24_stereo.wav", "truncated.mp4"}) {
     const ChannelHandle h = LibraryTest::Open(name);
     EXPECT_NE(h, 0u) << name;
     EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_STOPPED) << name;
@@ -26,9 +26,12 @@ TEST_F(Open, RealMediaOpens) {
 
 TEST_F(Open, BadInputIsRefusedWithoutACode) {
   const std::string long_name = MediaPath(std::string(300, 'n') + ".mp4");
-  const std::string cases[] = {MediaPath("missing.mp4"), MediaPath("not_media.mp4"),
-                               MediaPath("empty.mp4"),   MediaPath("garbage.avi"),
-                               MediaPath(""),            long_name};
+  const std::string cases[] = {MediaPath("missing.mp4"),
+                               MediaPath("not_media.mp4"),
+                               MediaPath("empty.mp4"),
+                               MediaPath("garbage.avi"),
+                               MediaPath(""),
+                               long_name};
   for (const std::string &path : cases) {
     const uint32_t before = Zelvo_ErrorGetCode();
     EXPECT_EQ(Zelvo_StreamCreateFile(path.c_str(), 0, 0, 0), 0u) << path;

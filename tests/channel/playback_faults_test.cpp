@@ -72,13 +72,15 @@ class PrivateSoundServer {
   }
   bool Start() {
     const std::string d = dir_.string();
-    const std::string command =
-        "env -u DISPLAY PULSE_RUNTIME_PATH=" + d + " XDG_RUNTIME_DIR=" + d +
-        " pulseaudio --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes -n"
-        " --load='module-native-protocol-unix auth-anonymous=1 socket=" + d + "/native'"
-        " --load='module-null-sink sink_name=fault_null rate=48000' --log-target=file:" + d +
-        "/log </dev/null >/dev/null 2>&1 && PULSE_SERVER=unix:" + d + "/native timeout 15 sh -c "
-        "'until pactl info >/dev/null 2>&1; do sleep 0.1; done'";
+    const std::string command = "env -u DISPLAY PULSE_RUNTIME_PATH=" + d + " XDG_RUNTIME_DIR=" + d +
+                                " pulseaudio --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes -n"
+                                " --load='module-native-protocol-unix auth-anonymous=1 socket=" +
+                                d +
+                                "/native'"
+                                " --load='module-null-sink sink_name=fault_null rate=48000' --log-target=file:" +
+                                d + "/log </dev/null >/dev/null 2>&1 && PULSE_SERVER=unix:" + d +
+                                "/native timeout 15 sh -c "
+                                "'until pactl info >/dev/null 2>&1; do sleep 0.1; done'";
     return std::system(command.c_str()) == 0;
   }
   // Kills the daemon as a crash would (no goodbye to its clients).

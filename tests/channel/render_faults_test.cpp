@@ -22,9 +22,12 @@ using zelvo::test::Watchdog;
 // Plays the channel and waits for ZELVO_SYNC_END.
 bool PlaysToTheEnd(ChannelHandle h, int timeout_ms) {
   bool ended = false;
-  Zelvo_ChannelCallBackSync(h, [](ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
-    if (type == ZELVO_SYNC_END) *reinterpret_cast<bool *>(user) = true;
-  }, reinterpret_cast<uintptr_t>(&ended));
+  Zelvo_ChannelCallBackSync(
+      h,
+      [](ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
+        if (type == ZELVO_SYNC_END) *reinterpret_cast<bool *>(user) = true;
+      },
+      reinterpret_cast<uintptr_t>(&ended));
   if (Zelvo_ChannelPlay(h) != 1) return false;
   const bool result = RunMainContextUntil([&] { return ended; }, timeout_ms);
   Zelvo_ChannelCallBackSync(h, nullptr, 0);
@@ -59,9 +62,7 @@ TEST_F(RenderFaults, MediaWithSubtitleTracksOpenAndEnd) {
   }
 }
 
-std::string FakesinkClassId() {
-  return zelvo::platform::FormatClassId(zelvo::platform::ClassIdOfFactory("fakesink"));
-}
+std::string FakesinkClassId() { return zelvo::platform::FormatClassId(zelvo::platform::ClassIdOfFactory("fakesink")); }
 
 // An element plug-in whose input takes anything (a discarding sink) must
 // not swallow the file before it is split into streams: the picture still
@@ -102,9 +103,12 @@ TEST_F(RenderFaults, UnconnectedRenderersDoNotHoldUpTheEnd) {
   const ChannelHandle looping = Open("video_only.mp4", ZELVO_LOOP);
   ASSERT_NE(looping, 0u);
   int ends = 0;
-  Zelvo_ChannelCallBackSync(looping, [](ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
-    if (type == ZELVO_SYNC_END) ++*reinterpret_cast<int *>(user);
-  }, reinterpret_cast<uintptr_t>(&ends));
+  Zelvo_ChannelCallBackSync(
+      looping,
+      [](ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
+        if (type == ZELVO_SYNC_END) ++*reinterpret_cast<int *>(user);
+      },
+      reinterpret_cast<uintptr_t>(&ends));
   ASSERT_EQ(Zelvo_ChannelPlay(looping), 1u);
   EXPECT_TRUE(RunMainContextUntil([&] { return ends >= 2; }, 15000));
   Zelvo_SetConfig(ZELVO_CONFIG_AUDIO_DEVICE, ZELVO_AUDIO_DEFAULT_DEVICE);

@@ -46,8 +46,8 @@ TEST_F(StreamSelection, ListsEveryStreamWithKindNameAndSelection) {
   ASSERT_EQ(Zelvo_ChannelStreamsCount(h), 5u);
   const std::vector<Listed> streams = List(h);
   ASSERT_EQ(streams.size(), 5u);
-  const uint32_t kinds[] = {ZELVO_STREAM_VIDEO, ZELVO_STREAM_AUDIO, ZELVO_STREAM_AUDIO,
-                            ZELVO_STREAM_AUDIO, ZELVO_STREAM_OTHER};
+  const uint32_t kinds[] = {ZELVO_STREAM_VIDEO, ZELVO_STREAM_AUDIO, ZELVO_STREAM_AUDIO, ZELVO_STREAM_AUDIO,
+                            ZELVO_STREAM_OTHER};
   const uint32_t enabled[] = {1, 1, 0, 0, 0};  // as the file marks them
   for (uint32_t i = 0; i < 5; ++i) {
     EXPECT_EQ(streams[i].index, i);
@@ -85,8 +85,7 @@ TEST_F(StreamSelection, Refusals) {
   // No stream selection: a plain file (one stream of each kind, nothing to
   // choose), and a graph built from a source filter.
   const std::string clip = zelvo::test::MediaPath("clip.mp4");
-  const std::string filesrc =
-      zelvo::platform::FormatClassId(zelvo::platform::ClassIdOfFactory("filesrc"));
+  const std::string filesrc = zelvo::platform::FormatClassId(zelvo::platform::ClassIdOfFactory("filesrc"));
   const ChannelHandle filter = Zelvo_StreamCreateFilter(clip.c_str(), filesrc.c_str(), 0, 0);
   ASSERT_NE(filter, 0u);
   for (ChannelHandle none : {Open("clip.mp4"), filter}) {
@@ -180,10 +179,13 @@ TEST_P(SubtitleDrawing, SelectedSubtitleAppearsOnThePicture) {
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   // The picture is on screen (dark blue in the middle) and stays without
   // subtitles for over a second of cues.
-  ASSERT_TRUE(RunMainContextUntil([&] {
-    const zelvo::test::Rgb p = zelvo::test::ReadPixel(owner.id(), 160, 60);
-    return p.b > 40 && p.r < 30 && p.g < 30;
-  }, 5000)) << "the picture is shown";
+  ASSERT_TRUE(RunMainContextUntil(
+      [&] {
+        const zelvo::test::Rgb p = zelvo::test::ReadPixel(owner.id(), 160, 60);
+        return p.b > 40 && p.r < 30 && p.g < 30;
+      },
+      5000))
+      << "the picture is shown";
   for (int i = 0; i < 6; ++i) {
     zelvo::test::RunMainContextFor(200);
     EXPECT_EQ(BrightPixels(owner.id()), 0) << "no subtitle selected, none drawn";

@@ -43,10 +43,18 @@ TEST_F(Threads, FreeingWhileOtherThreadsAreInsideCallsIsSafe) {
           const bool was_freed = freed.load();
           double value = 0;
           switch ((i + w) % 5) {
-            case 0: value = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS); break;
-            case 1: value = Zelvo_ChannelGetLength(h, ZELVO_POS_SECONDS); break;
-            case 2: value = Zelvo_ChannelSetPosition(h, (i % 30) * 100, ZELVO_POS_MILLISECONDS); break;
-            case 3: value = Zelvo_ChannelGetState(h); break;
+            case 0:
+              value = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
+              break;
+            case 1:
+              value = Zelvo_ChannelGetLength(h, ZELVO_POS_SECONDS);
+              break;
+            case 2:
+              value = Zelvo_ChannelSetPosition(h, (i % 30) * 100, ZELVO_POS_MILLISECONDS);
+              break;
+            case 3:
+              value = Zelvo_ChannelGetState(h);
+              break;
             default: {
               ZelvoChannelInfo info{};
               Zelvo_ChannelGetInfo(h, &info);
@@ -81,12 +89,15 @@ TEST_F(Threads, SyncCallbacksStayOnTheCreatingThread) {
     std::thread::id thread;
     std::atomic<int> ends{0};
   } seen;
-  Zelvo_ChannelCallBackSync(h, [](ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
-    auto *s = reinterpret_cast<Seen *>(user);
-    if (type != ZELVO_SYNC_END) return;
-    s->thread = std::this_thread::get_id();
-    ++s->ends;
-  }, reinterpret_cast<uintptr_t>(&seen));
+  Zelvo_ChannelCallBackSync(
+      h,
+      [](ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
+        auto *s = reinterpret_cast<Seen *>(user);
+        if (type != ZELVO_SYNC_END) return;
+        s->thread = std::this_thread::get_id();
+        ++s->ends;
+      },
+      reinterpret_cast<uintptr_t>(&seen));
   std::thread driver([h] {
     EXPECT_EQ(Zelvo_ChannelSetPosition(h, 3, ZELVO_POS_SECONDS), 1u);
     EXPECT_EQ(Zelvo_ChannelPlay(h), 1u);
@@ -137,11 +148,14 @@ TEST_F(Threads, ASyncProcMayFreeItsOwnChannel) {
     int calls = 0;
     uint32_t freed = 0;
   } log;
-  Zelvo_ChannelCallBackSync(h, [](ChannelHandle handle, uint32_t type, uint32_t, uintptr_t user) {
-    auto *l = reinterpret_cast<Log *>(user);
-    ++l->calls;
-    if (type == ZELVO_SYNC_END) l->freed = Zelvo_StreamFree(handle);
-  }, reinterpret_cast<uintptr_t>(&log));
+  Zelvo_ChannelCallBackSync(
+      h,
+      [](ChannelHandle handle, uint32_t type, uint32_t, uintptr_t user) {
+        auto *l = reinterpret_cast<Log *>(user);
+        ++l->calls;
+        if (type == ZELVO_SYNC_END) l->freed = Zelvo_StreamFree(handle);
+      },
+      reinterpret_cast<uintptr_t>(&log));
   ASSERT_EQ(Zelvo_ChannelSetPosition(h, 3500, ZELVO_POS_MILLISECONDS), 1u);
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   ASSERT_TRUE(RunMainContextUntil([&] { return log.freed != 0; }, 10000));

@@ -132,8 +132,7 @@ TEST_F(Timeline, LoopRestartsWithoutACallback) {
   ASSERT_EQ(Zelvo_ChannelSetPosition(h, 3500, ZELVO_POS_MILLISECONDS), 1u);
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   // No sync proc: the events are still drained and the loop still seeks.
-  ASSERT_TRUE(RunMainContextUntil(
-      [&] { return Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) < 1000.0; }, 10000));
+  ASSERT_TRUE(RunMainContextUntil([&] { return Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) < 1000.0; }, 10000));
   RunMainContextFor(300);
   EXPECT_GT(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), 100.0);
   EXPECT_EQ(Zelvo_ChannelGetState(h), ZELVO_STATE_PLAYING);
@@ -175,7 +174,8 @@ TEST_F(Timeline, EveryContainerCountsFromItsFirstTimeStamp) {
     ASSERT_EQ(Zelvo_ChannelPlay(h), 1u) << m.name;
     const auto started = std::chrono::steady_clock::now();
     RunMainContextFor(1200);
-    const double played_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double played_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     EXPECT_NEAR(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), played_ms, 400) << m.name;
 
     ASSERT_EQ(Zelvo_ChannelSetPosition(h, 2000, ZELVO_POS_MILLISECONDS), 1u) << m.name;

@@ -91,8 +91,7 @@ TEST_F(DeviceLists, NameTheNullSinkItsMonitorAndTheTestCamera) {
 
   // Class ids: the factory of the device's element; none for the camera,
   // whose element is a bin of its own.
-  const ZelvoGuid pulse_source =
-      zelvo::platform::GuidOfClassId(zelvo::platform::ClassIdOfFactory("pulsesrc"));
+  const ZelvoGuid pulse_source = zelvo::platform::GuidOfClassId(zelvo::platform::ClassIdOfFactory("pulsesrc"));
   EXPECT_TRUE(SameGuid(microphones[size_t(PositionOf(microphones, monitor)) - 1].clsid, pulse_source));
   EXPECT_TRUE(SameGuid(cameras[size_t(PositionOf(cameras, kTestCamera)) - 1].clsid, ZelvoGuid{}));
 }
@@ -136,8 +135,8 @@ TEST_F(DeviceLists, UnknownKindsAreRefused) {
 TEST_F(DeviceLists, TheTestCameraDescribesItsFormats) {
   const int32_t camera = PositionOf(Devices(ZELVO_DEVICE_VIDEO_CAPTURE), kTestCamera);
   ASSERT_GT(camera, 0);
-  const std::vector<std::string> expected = {"30 fps ,640 x 480", "15 fps ,320 x 240",
-                                             "30 fps ,1280 x 720", "60 fps ,1280 x 720"};
+  const std::vector<std::string> expected = {"30 fps ,640 x 480", "15 fps ,320 x 240", "30 fps ,1280 x 720",
+                                             "60 fps ,1280 x 720"};
   EXPECT_EQ(Profiles(camera, ZELVO_DEVICE_VIDEO_CAPTURE), expected);
   EXPECT_EQ(Zelvo_ErrorGetCode(), ZELVO_OK);
   EXPECT_EQ(Zelvo_CaptureDeviceProfiles(camera, ZELVO_DEVICE_VIDEO_CAPTURE, nullptr, 0), expected.size());
@@ -149,8 +148,7 @@ TEST_F(DeviceLists, TheTestCameraDescribesItsFormats) {
 }
 
 TEST_F(DeviceLists, TheMonitorSourceDescribesTheFormatsItsRangesAllow) {
-  const int32_t monitor =
-      PositionOf(Devices(ZELVO_DEVICE_AUDIO_CAPTURE), zelvo::test::NullSinkMonitorName());
+  const int32_t monitor = PositionOf(Devices(ZELVO_DEVICE_AUDIO_CAPTURE), zelvo::test::NullSinkMonitorName());
   ASSERT_GT(monitor, 0);
   const std::vector<std::string> texts = Profiles(monitor, ZELVO_DEVICE_AUDIO_CAPTURE);
   // 8, 16, 24 and 32 bits x 1 and 2 channels x 8 common rates.
@@ -187,18 +185,16 @@ TEST(ProfileTexts, OneTextPerCombinationAUserCanChoose) {
       {"video/x-raw, width=640, height=480, framerate=30/1", {"30 fps ,640 x 480"}},
       // Whole frames per second as the frame duration gives them.
       {"video/x-raw, width=640, height=480, framerate=30000/1001", {"29 fps ,640 x 480"}},
-      {"video/x-raw, width=1280, height=720, framerate={ 30/1, 60/1 }",
-       {"30 fps ,1280 x 720", "60 fps ,1280 x 720"}},
-      {"video/x-raw, width={ 320, 640 }, height=240, framerate=15/1",
-       {"15 fps ,320 x 240", "15 fps ,640 x 240"}},
+      {"video/x-raw, width=1280, height=720, framerate={ 30/1, 60/1 }", {"30 fps ,1280 x 720", "60 fps ,1280 x 720"}},
+      {"video/x-raw, width={ 320, 640 }, height=240, framerate=15/1", {"15 fps ,320 x 240", "15 fps ,640 x 240"}},
       // The same choice in two formats is one text.
       {"video/x-raw, format=YUY2, width=640, height=480, framerate=30/1; "
        "image/jpeg, width=640, height=480, framerate=30/1",
        {"30 fps ,640 x 480"}},
       // Ranges give the common values inside them.
       {"video/x-raw, width=[ 300, 700 ], height=[ 200, 500 ], framerate=[ 24/1, 26/1 ]",
-       {"24 fps ,320 x 240", "25 fps ,320 x 240", "24 fps ,352 x 288", "25 fps ,352 x 288",
-        "24 fps ,640 x 360", "25 fps ,640 x 360", "24 fps ,640 x 480", "25 fps ,640 x 480"}},
+       {"24 fps ,320 x 240", "25 fps ,320 x 240", "24 fps ,352 x 288", "25 fps ,352 x 288", "24 fps ,640 x 360",
+        "25 fps ,640 x 360", "24 fps ,640 x 480", "25 fps ,640 x 480"}},
       {"video/x-raw, width=[ 2, 4096, 2 ], height=480, framerate=30/1", {"30 fps ,640 x 480"}},
       // No frame duration: no text.
       {"video/x-raw, width=640, height=480, framerate=0/1", {}},
@@ -228,8 +224,7 @@ TEST(ProfileTexts, StopAtTheCap) {
     widths += (i > 1 ? ", " : "") + std::to_string(i * 16);
     heights += (i > 1 ? ", " : "") + std::to_string(i * 9);
   }
-  const std::string description =
-      "video/x-raw, width={ " + widths + " }, height={ " + heights + " }, framerate=30/1";
+  const std::string description = "video/x-raw, width={ " + widths + " }, height={ " + heights + " }, framerate=30/1";
   GstCaps *caps = gst_caps_from_string(description.c_str());
   ASSERT_NE(caps, nullptr);
   const std::vector<std::string> texts = zelvo::ProfileTexts(caps);

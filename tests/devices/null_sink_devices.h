@@ -29,8 +29,6 @@ inline std::string PulseDeviceName(DeviceCategory category, const char *internal
 }
 
 inline std::string NullSinkName() { return PulseDeviceName(DeviceCategory::AudioRenderer, "zelvo_null"); }
-inline std::string NullSinkMonitorName() {
-  return PulseDeviceName(DeviceCategory::AudioCapture, "zelvo_null.monitor");
-}
+inline std::string NullSinkMonitorName() { return PulseDeviceName(DeviceCategory::AudioCapture, "zelvo_null.monitor"); }
 
 }  // namespace zelvo::test

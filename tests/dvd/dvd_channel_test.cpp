@@ -74,7 +74,7 @@ TEST_F(DvdChannel, ReportsTitlesAndChapters) {
     EXPECT_EQ(Zelvo_DVDGetProperty(handle_, ZELVO_DVD_GROUP_TIME, 147), 0);
     EXPECT_EQ(Zelvo_DVDGetProperty(handle_, 0x10040, 1), 0);
     EXPECT_EQ(Zelvo_DVDSetProperty(handle_, 106, 1), 0u);
-    EXPECT_EQ(Zelvo_DVDSetProperty(handle_, ZELVO_DVD_PLAY_TITLE, 4), 0u);  // no such title
+    EXPECT_EQ(Zelvo_DVDSetProperty(handle_, ZELVO_DVD_PLAY_TITLE, 4), 0u);    // no such title
     EXPECT_EQ(Zelvo_DVDSetProperty(handle_, ZELVO_DVD_PLAY_CHAPTER, 1), 0u);  // not in a title
     EXPECT_EQ(Zelvo_DVDChannelMenu(handle_, ZELVO_DVD_MENU_SELECT_RELATIVE, 4, 0), 0u);
     EXPECT_EQ(Zelvo_DVDChannelMenu(handle_, 25, 0, 0), 0u);
@@ -172,8 +172,8 @@ TEST_F(DvdChannel, EveryDrawingKindOpensTheDiscRepeatedly) {
   zelvo::test::TestWindow window(480, 360);
   ASSERT_TRUE(window.mapped());
   for (uint32_t kind = ZELVO_RENDERER_VMR7_WINDOWED; kind <= ZELVO_RENDERER_EVR; ++kind) {
-    const bool gl = kind == ZELVO_RENDERER_VMR9_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWLESS ||
-                    kind == ZELVO_RENDERER_EVR;
+    const bool gl =
+        kind == ZELVO_RENDERER_VMR9_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWLESS || kind == ZELVO_RENDERER_EVR;
     if (gl && !zelvo::GlOutputAvailable()) continue;
     Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
     for (int round = 1; round <= 2; ++round) {
@@ -202,8 +202,8 @@ TEST_F(DvdChannel, ClickOnTheShownButtonPressesIt) {
   // The middle of button 3 (x 100..460, y 340..400 of the 720x576 picture).
   constexpr int kButtonX = 280, kButtonY = 370;
   for (uint32_t kind = ZELVO_RENDERER_VMR7_WINDOWED; kind <= ZELVO_RENDERER_EVR; ++kind) {
-    const bool gl = kind == ZELVO_RENDERER_VMR9_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWLESS ||
-                    kind == ZELVO_RENDERER_EVR;
+    const bool gl =
+        kind == ZELVO_RENDERER_VMR9_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWLESS || kind == ZELVO_RENDERER_EVR;
     if (gl && !zelvo::GlOutputAvailable()) continue;
     SCOPED_TRACE("kind " + std::to_string(kind));
     Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);

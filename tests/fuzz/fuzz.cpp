@@ -44,8 +44,12 @@ using zelvo::soak::Pump;
 // The files damaged, in turn. An IFO file is damaged inside a copy of the
 // whole disc, in the file and in its backup copy (the reader falls back to
 // the backup when the file is unreadable).
-const char *const kBases[] = {"clip.mp4", "clip.webm", "subtitles.mkv", "clip.mpg",
-                              "pcm_s16_stereo.wav", "dvd_menus/VIDEO_TS/VIDEO_TS.IFO",
+const char *const kBases[] = {"clip.mp4",
+                              "clip.webm",
+                              "subtitles.mkv",
+                              "clip.mpg",
+                              "pcm_s16_stereo.wav",
+                              "dvd_menus/VIDEO_TS/VIDEO_TS.IFO",
                               "dvd_menus/VIDEO_TS/VTS_01_0.IFO"};
 
 struct Options {
@@ -70,13 +74,20 @@ bool ParseOptions(int argc, char **argv, Options *options) {
     }
     if (i + 1 >= argc) return false;
     const char *value = argv[++i];
-    if (name == "--seed") options->seed = std::strtoull(value, nullptr, 10);
-    else if (name == "--inputs") options->inputs = std::atoi(value);
-    else if (name == "--first") options->first = std::atoi(value);
-    else if (name == "--media") options->media = value;
-    else if (name == "--out") options->out = value;
-    else if (name == "--skip") options->skip.push_back(value);
-    else return false;
+    if (name == "--seed")
+      options->seed = std::strtoull(value, nullptr, 10);
+    else if (name == "--inputs")
+      options->inputs = std::atoi(value);
+    else if (name == "--first")
+      options->first = std::atoi(value);
+    else if (name == "--media")
+      options->media = value;
+    else if (name == "--out")
+      options->out = value;
+    else if (name == "--skip")
+      options->skip.push_back(value);
+    else
+      return false;
   }
   return options->inputs > 0 && options->first >= 0;
 }
@@ -92,9 +103,7 @@ bool WriteFile(const fs::path &path, const std::vector<uint8_t> &data) {
   return bool(out);
 }
 
-
 bool IsIfo(const std::string &base) { return base.size() > 4 && base.substr(base.size() - 4) == ".IFO"; }
-
 
 struct Tally {
   int run = 0, opened = 0, refused = 0;
@@ -104,14 +113,14 @@ struct Tally {
 };
 
 // Creates, plays, seeks and frees one damaged input.
-void RunInput(const std::string &label, bool dvd, const std::string &path, uint32_t kind,
-              ZelvoWindow owner, zelvo::soak::Watchdog *watchdog, Tally *tally) {
+void RunInput(const std::string &label, bool dvd, const std::string &path, uint32_t kind, ZelvoWindow owner,
+              zelvo::soak::Watchdog *watchdog, Tally *tally) {
   Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
   const ZelvoWindow window = kind == ZELVO_RENDERER_NULL ? 0 : owner;
   watchdog->Arm("creating " + label, kHangLimit);
   const auto began = Clock::now();
-  const ChannelHandle h = dvd ? Zelvo_StreamCreateDVD(path.c_str(), window, 0)
-                              : Zelvo_StreamCreateFile(path.c_str(), 0, window, 0);
+  const ChannelHandle h =
+      dvd ? Zelvo_StreamCreateDVD(path.c_str(), window, 0) : Zelvo_StreamCreateFile(path.c_str(), 0, window, 0);
   const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
   if (seconds > tally->slowest_creation) {
     tally->slowest_creation = seconds;
@@ -223,8 +232,8 @@ int main(int argc, char **argv) {
       backup = fs::path(target).replace_extension(".BUP");
       open_path = disc.string();
     } else {
-      target = out / ("input-" + std::to_string(options.seed) + "-" + std::to_string(index) +
-                      original.extension().string());
+      target =
+          out / ("input-" + std::to_string(options.seed) + "-" + std::to_string(index) + original.extension().string());
       open_path = target.string();
     }
     if (!WriteFile(target, damaged) || (dvd && !WriteFile(backup, damaged))) {
@@ -246,8 +255,8 @@ int main(int argc, char **argv) {
   const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
   Zelvo_Free();
   if (!options.keep) fs::remove_all(out, error);
-  std::printf("fuzz: %d inputs in %.0f s: %d opened, %d refused; slowest creation %.2f s (%s)\n", tally.run,
-              seconds, tally.opened, tally.refused, tally.slowest_creation, tally.slowest_input.c_str());
+  std::printf("fuzz: %d inputs in %.0f s: %d opened, %d refused; slowest creation %.2f s (%s)\n", tally.run, seconds,
+              tally.opened, tally.refused, tally.slowest_creation, tally.slowest_input.c_str());
   for (const std::string &slow : tally.slow) std::printf("fuzz: FAIL: slow creation: %s\n", slow.c_str());
   if (!tally.slow.empty()) return 1;
   std::printf("fuzz: passed (no crash, no hang, every creation within %.0f s)\n", kCreationLimitSeconds);

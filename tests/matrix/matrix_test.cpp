@@ -27,9 +27,9 @@ struct Clip {
   int width, height;
   double frame_rate;
   uint32_t channels, sample_rate;
-  const char *corners = "RGBW";   // colours of the shown picture: top left, top right,
-                                  // bottom left, bottom right
-  double shown_aspect = 0;        // width / height as shown; 0: that of the size
+  const char *corners = "RGBW";  // colours of the shown picture: top left, top right,
+                                 // bottom left, bottom right
+  double shown_aspect = 0;       // width / height as shown; 0: that of the size
   double length = 2.0;
 };
 
@@ -121,7 +121,8 @@ TEST_P(Matrix, OpensReportsPlaysSeeksAndShows) {
 
 INSTANTIATE_TEST_SUITE_P(Files, Matrix, ::testing::ValuesIn(kClips), [](const auto &info) {
   std::string name = info.param.file;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum(static_cast<unsigned char>(c)); }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !isalnum(static_cast<unsigned char>(c)); }, '_');
   return name;
 });
 

@@ -18,10 +18,10 @@ static const ZelvoPluginInfo info = {2, ZELVO_PLUGIN_STREAM, NULL};
 
 __attribute__((visibility("default"))) void *ZelvoPlugin(uint32_t selector) {
 #ifdef MODULE_NO_INFO
-    (void)selector;
-    return NULL;
+  (void)selector;
+  return NULL;
 #else
-    return selector == ZELVO_PLUGIN_GET_INFO ? (void *)&info : NULL;
+  return selector == ZELVO_PLUGIN_GET_INFO ? (void *)&info : NULL;
 #endif
 }
 #endif

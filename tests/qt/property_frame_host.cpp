@@ -176,8 +176,7 @@ class PropertyFrameHost : public QObject {
     // A window of another toolkit: the frame is transient for it.
     Display *display = XOpenDisplay(nullptr);
     QVERIFY(display);
-    const Window foreign =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+    const Window foreign = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
     XMapWindow(display, foreign);
     XSync(display, False);
     WithFrame(renderer_index_, ZelvoWindow(foreign), [&](QDialog *frame) {

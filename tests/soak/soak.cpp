@@ -34,8 +34,8 @@ namespace {
 using namespace std::chrono_literals;
 using zelvo::soak::Describe;
 using zelvo::soak::OwnerWindow;
-using zelvo::soak::Pump;
 using zelvo::soak::ProcessProbe;
+using zelvo::soak::Pump;
 using zelvo::soak::ResourceCounts;
 using zelvo::soak::Watchdog;
 
@@ -76,28 +76,29 @@ bool ParseOptions(int argc, char **argv, Options *options) {
   options->media = media ? media : "test-media";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
-    if (name == "--lifetimes") options->lifetimes = std::atoi(argv[i + 1]);
-    else if (name == "--warmup") options->warmup = std::atoi(argv[i + 1]);
-    else if (name == "--media") options->media = argv[i + 1];
-    else if (name == "--kinds") options->kinds = ParseKinds(argv[i + 1]);
-    else if (name == "--dvd-every") options->dvd_every = std::atoi(argv[i + 1]);
-    else return false;
+    if (name == "--lifetimes")
+      options->lifetimes = std::atoi(argv[i + 1]);
+    else if (name == "--warmup")
+      options->warmup = std::atoi(argv[i + 1]);
+    else if (name == "--media")
+      options->media = argv[i + 1];
+    else if (name == "--kinds")
+      options->kinds = ParseKinds(argv[i + 1]);
+    else if (name == "--dvd-every")
+      options->dvd_every = std::atoi(argv[i + 1]);
+    else
+      return false;
   }
-  return argc % 2 == 1 && options->lifetimes > options->warmup && options->warmup > 0 &&
-         !options->kinds.empty() && options->dvd_every >= 0;
+  return argc % 2 == 1 && options->lifetimes > options->warmup && options->warmup > 0 && !options->kinds.empty() &&
+         options->dvd_every >= 0;
 }
 
-
-
-int32_t AcceptFormat(const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) {
-  return 1;
-}
+int32_t AcceptFormat(const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) { return 1; }
 void IgnoreFrame(const void *, int32_t, uintptr_t) {}
 void IgnoreClose(uintptr_t) {}
 const OwnRendererCallbacks kOwnRenderer = {IgnoreClose, IgnoreFrame, AcceptFormat};
 
-const char *const kFiles[] = {"clip.mp4", "clip.webm", "clip.mpg", "multi_audio.mkv",
-                              "audio.ogg", "pcm_s16_6ch.wav"};
+const char *const kFiles[] = {"clip.mp4", "clip.webm", "clip.mpg", "multi_audio.mkv", "audio.ogg", "pcm_s16_6ch.wav"};
 constexpr int kFileCount = sizeof kFiles / sizeof *kFiles;
 
 struct Lifetime {
@@ -131,10 +132,12 @@ bool Live(const Lifetime &life, ZelvoWindow owner, Watchdog *watchdog) {
   watchdog->Arm("creating " + name, kStepLimit);
   const ZelvoWindow window = life.kind <= ZELVO_RENDERER_EVR ? owner : 0;
   ChannelHandle h = 0;
-  if (life.dvd) h = Zelvo_StreamCreateDVD(life.path.c_str(), window, 0);
+  if (life.dvd)
+    h = Zelvo_StreamCreateDVD(life.path.c_str(), window, 0);
   else if (life.kind == ZELVO_RENDERER_CALLBACK)
     h = Zelvo_StreamCreateOwnRenderer(life.path.c_str(), &kOwnRenderer, 0, 0);
-  else h = Zelvo_StreamCreateFile(life.path.c_str(), 0, window, 0);
+  else
+    h = Zelvo_StreamCreateFile(life.path.c_str(), 0, window, 0);
   if (!h) {
     watchdog->Disarm();
     std::fprintf(stderr, "soak: %s did not open (error %u)\n", name.c_str(), Zelvo_ErrorGetCode());
@@ -173,7 +176,8 @@ ResourceCounts Settled(const ProcessProbe &probe) {
 int main(int argc, char **argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: zelvo_soak [--lifetimes N] [--warmup W < N] [--media DIR] [--kinds 1,2,..] "
+    std::fprintf(stderr,
+                 "usage: zelvo_soak [--lifetimes N] [--warmup W < N] [--media DIR] [--kinds 1,2,..] "
                  "[--dvd-every K]\n");
     return 2;
   }
@@ -214,11 +218,11 @@ int main(int argc, char **argv) {
   const int64_t growth = end.resident_kib - warm.resident_kib;
   std::printf("soak: %d lifetimes in %.0f s (%.2f s each), %d failed\n", options.lifetimes, seconds,
               seconds / options.lifetimes, failures);
-  std::printf("soak: resident set %.1f MiB at start, %.1f after %d, %.1f at the end (growth %.2f MiB, "
-              "limit %.0f), peak %.1f\n",
-              start.resident_kib / 1024.0, warm.resident_kib / 1024.0, options.warmup,
-              end.resident_kib / 1024.0, growth / 1024.0, kGrowthLimitKib / 1024.0,
-              peak.resident_kib / 1024.0);
+  std::printf(
+      "soak: resident set %.1f MiB at start, %.1f after %d, %.1f at the end (growth %.2f MiB, "
+      "limit %.0f), peak %.1f\n",
+      start.resident_kib / 1024.0, warm.resident_kib / 1024.0, options.warmup, end.resident_kib / 1024.0,
+      growth / 1024.0, kGrowthLimitKib / 1024.0, peak.resident_kib / 1024.0);
   std::printf("soak: threads %d / %d / %d, fds %d / %d / %d, X windows %d / %d / %d (start / warm / end)\n",
               start.threads, warm.threads, end.threads, start.file_descriptors, warm.file_descriptors,
               end.file_descriptors, start.x_windows, warm.x_windows, end.x_windows);
@@ -229,8 +233,7 @@ int main(int argc, char **argv) {
     std::printf("soak: FAIL: the resident set grew by %.2f MiB\n", growth / 1024.0);
     pass = false;
   }
-  if (end.threads > warm.threads || end.file_descriptors > warm.file_descriptors ||
-      end.x_windows > warm.x_windows) {
+  if (end.threads > warm.threads || end.file_descriptors > warm.file_descriptors || end.x_windows > warm.x_windows) {
     std::printf("soak: FAIL: threads, file descriptors or X windows left behind; windows now:\n%s",
                 probe.ListWindows().c_str());
     pass = false;

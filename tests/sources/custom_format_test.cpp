@@ -13,10 +13,15 @@ namespace {
 using zelvo::CustomFormat;
 using zelvo::DescribeCustomStream;
 
-constexpr ZelvoGuid Base(uint32_t code) { return {code, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}}; }
-constexpr ZelvoGuid Rgb(uint32_t data1) { return {data1, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}}; }
+constexpr ZelvoGuid Base(uint32_t code) {
+  return {code, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+}
+constexpr ZelvoGuid Rgb(uint32_t data1) {
+  return {data1, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+}
 constexpr uint32_t Fourcc(const char *c) {
-  return uint32_t(uint8_t(c[0])) | uint32_t(uint8_t(c[1])) << 8 | uint32_t(uint8_t(c[2])) << 16 | uint32_t(uint8_t(c[3])) << 24;
+  return uint32_t(uint8_t(c[0])) | uint32_t(uint8_t(c[1])) << 8 | uint32_t(uint8_t(c[2])) << 16 |
+         uint32_t(uint8_t(c[3])) << 24;
 }
 
 class CustomFormats : public testing::Test {
@@ -99,7 +104,7 @@ TEST_F(CustomFormats, VideoLayouts) {
     uint32_t flip_row_bytes;
   };
   const Case cases[] = {
-      {Rgb(0xE436EB7D), 161, 100, 24, "BGR", 484 * 100, 484},     // bottom-up, rows padded to 4 bytes
+      {Rgb(0xE436EB7D), 161, 100, 24, "BGR", 484 * 100, 484},  // bottom-up, rows padded to 4 bytes
       {Rgb(0xE436EB7E), 320, 240, 32, "BGRx", 320 * 240 * 4, 1280},
       {Rgb(0xE436EB7E), 320, -240, 32, "BGRx", 320 * 240 * 4, 0},  // top-down
       {Base(Fourcc("YUY2")), 320, 240, 16, "YUY2", 320 * 240 * 2, 0},
@@ -136,13 +141,13 @@ TEST_F(CustomFormats, VideoLayouts) {
 TEST_F(CustomFormats, RecordsThatCannotBeDescribed) {
   EXPECT_FALSE(Audio(0x1234, {0x1234, 2, 44100, 176400, 4, 16, 0}));  // unknown tag
   EXPECT_FALSE(Audio(1, {1, 0, 44100, 0, 0, 16, 0}));                 // no channels
-  EXPECT_FALSE(Audio(1, {1, 2, 0, 0, 4, 16, 0}));                      // no rate
-  EXPECT_FALSE(Audio(1, {1, 2, 44100, 0, 0, 12, 0}));                  // 12-bit PCM
-  EXPECT_FALSE(Audio(3, {3, 2, 44100, 0, 0, 16, 0}));                  // 16-bit float
+  EXPECT_FALSE(Audio(1, {1, 2, 0, 0, 4, 16, 0}));                     // no rate
+  EXPECT_FALSE(Audio(1, {1, 2, 44100, 0, 0, 12, 0}));                 // 12-bit PCM
+  EXPECT_FALSE(Audio(3, {3, 2, 44100, 0, 0, 16, 0}));                 // 16-bit float
   EXPECT_FALSE(Video(Base(Fourcc("XVID")), 320, 240, 12));            // unknown FOURCC
-  EXPECT_FALSE(Video(Rgb(0xE436EB7E), 0, 240, 32));                    // no width
-  EXPECT_FALSE(Video(Rgb(0xE436EB7E), 320, 0, 32));                    // no height
-  EXPECT_FALSE(Video(Rgb(0xE436EB7E), 320, 240, 32, 0));               // raw video without frame time
+  EXPECT_FALSE(Video(Rgb(0xE436EB7E), 0, 240, 32));                   // no width
+  EXPECT_FALSE(Video(Rgb(0xE436EB7E), 320, 0, 32));                   // no height
+  EXPECT_FALSE(Video(Rgb(0xE436EB7E), 320, 240, 32, 0));              // raw video without frame time
   ZelvoCustomStream no_format{};
   no_format.subtype = Base(1);
   EXPECT_FALSE(DescribeCustomStream(no_format));

@@ -49,10 +49,10 @@ struct Producer {
   int64_t length = 0;
   uint32_t fill_bytes = 17640;  // 100 ms of the CD format
   bool end_at_once = false;
-  int64_t end_at = INT64_MAX;  // fills from this position on answer the end
+  int64_t end_at = INT64_MAX;               // fills from this position on answer the end
   std::vector<std::vector<uint8_t>> units;  // compressed units, one per fill
   size_t next_unit = 0;
-  std::vector<uint8_t> picture;             // one raw picture, copied by every fill
+  std::vector<uint8_t> picture;  // one raw picture, copied by every fill
 
   std::mutex lock;
   std::vector<int64_t> positions;  // of every fill
@@ -220,8 +220,7 @@ TEST_F(CustomSource, OddFillSizesDoNotDrift) {
   // Adding truncated buffer lengths would be a unit short after 3 fills.
   ASSERT_TRUE(RunMainContextUntil([&] { return p.Positions().size() > 30; }, 10000));
   const std::vector<int64_t> positions = p.Positions();
-  for (size_t i = 0; i < positions.size(); ++i)
-    ASSERT_EQ(positions[i], int64_t(i) * 1000 * 10'000'000 / 176400) << i;
+  for (size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], int64_t(i) * 1000 * 10'000'000 / 176400) << i;
 }
 
 // The end comes from the fill's answer, or from a stop position set by a
@@ -237,8 +236,9 @@ TEST_F(CustomSource, TheEndReachesTheSyncCallback) {
   const ChannelHandle h2 = Create(stopping);
   ASSERT_NE(h2, 0u);
   auto *pipeline = static_cast<GstElement *>(Zelvo_GetGraph(h2));
-  ASSERT_TRUE(gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                               GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_SET, 500 * GST_MSECOND));
+  ASSERT_TRUE(gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME,
+                               GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, 0,
+                               GST_SEEK_TYPE_SET, 500 * GST_MSECOND));
   EXPECT_TRUE(PlaysToTheEnd(h2));
   const std::vector<int64_t> positions = stopping.Positions();
   ASSERT_FALSE(positions.empty());
@@ -313,10 +313,12 @@ TEST_F(CustomSource, Rgb32FramesShowInAWindowTheRightWayUp) {
   EXPECT_EQ(info.video_height, 120);
   EXPECT_FLOAT_EQ(info.frame_rate, 25.0f);
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  bool shown = RunMainContextUntil([&] {
-    const zelvo::test::Rgb top = ReadPixel(window.id(), 160, 60), bottom = ReadPixel(window.id(), 160, 180);
-    return top.r > 200 && top.b < 60 && bottom.b > 200 && bottom.r < 60;
-  }, 10000);
+  bool shown = RunMainContextUntil(
+      [&] {
+        const zelvo::test::Rgb top = ReadPixel(window.id(), 160, 60), bottom = ReadPixel(window.id(), 160, 180);
+        return top.r > 200 && top.b < 60 && bottom.b > 200 && bottom.r < 60;
+      },
+      10000);
   EXPECT_TRUE(shown);
 }
 
@@ -377,7 +379,8 @@ TEST_F(CustomSource, CompressedStreamsGoThroughThePlatformDecoders) {
 
   Producer &mp3 = Make(kMp3);
   mp3.wave = {0x55, 2, 44100, 16000, 1, 0, 0};  // 128 kbit/s
-  mp3.units = Units("filesrc location=\"" + MediaPath("audio.mp3") + "\" ! mpegaudioparse ! appsink name=units sync=false");
+  mp3.units =
+      Units("filesrc location=\"" + MediaPath("audio.mp3") + "\" ! mpegaudioparse ! appsink name=units sync=false");
   ASSERT_GT(mp3.units.size(), 50u);
   const ChannelHandle audio = Create(mp3);
   ASSERT_NE(audio, 0u);

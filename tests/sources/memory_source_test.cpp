@@ -39,9 +39,9 @@ struct UserStream {
   std::vector<uint8_t> bytes;
   uint64_t reported_length = 0;
   uint64_t position = 0;
-  uint32_t max_read = UINT32_MAX;     // a read returns at most this many bytes
-  uint64_t fail_after = UINT64_MAX;   // reads from this offset on return 0
-  std::atomic<int> slow_ms{0};        // each read sleeps this long
+  uint32_t max_read = UINT32_MAX;    // a read returns at most this many bytes
+  uint64_t fail_after = UINT64_MAX;  // reads from this offset on return 0
+  std::atomic<int> slow_ms{0};       // each read sleeps this long
   std::atomic<int> closes{0};
   std::atomic<int> reads{0};
   std::atomic<bool> in_read{false};
@@ -61,7 +61,8 @@ struct UserStream {
     if (std::this_thread::get_id() == s.caller) s.read_on_caller_thread = true;
     ++s.reads;
     if (const int ms = s.slow_ms) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    uint64_t n = std::min<uint64_t>({length, s.max_read, s.bytes.size() - std::min<uint64_t>(s.position, s.bytes.size())});
+    uint64_t n =
+        std::min<uint64_t>({length, s.max_read, s.bytes.size() - std::min<uint64_t>(s.position, s.bytes.size())});
     if (s.position >= s.fail_after) n = 0;
     std::memcpy(buffer, s.bytes.data() + s.position, n);
     s.position += n;
@@ -123,14 +124,16 @@ class MemorySource : public LibraryTest {
 // demuxer must move to the end of the stream before it plays anything.
 std::vector<uint8_t> Mp4WithIndexAtTheEnd() {
   const std::string out = testing::TempDir() + "/index_at_end.mp4";
-  gchar *description = g_strdup_printf("filesrc location=\"%s\" ! qtdemux ! h264parse ! qtmux ! filesink location=\"%s\"",
-                                       MediaPath("clip.mp4").c_str(), out.c_str());
+  gchar *description =
+      g_strdup_printf("filesrc location=\"%s\" ! qtdemux ! h264parse ! qtmux ! filesink location=\"%s\"",
+                      MediaPath("clip.mp4").c_str(), out.c_str());
   GstElement *pipeline = gst_parse_launch(description, nullptr);
   g_free(description);
   if (!pipeline) return {};
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
   GstBus *bus = gst_element_get_bus(pipeline);
-  GstMessage *done = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  GstMessage *done =
+      gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   if (done) gst_message_unref(done);
   gst_object_unref(bus);
   gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -257,11 +260,9 @@ TEST_F(MemorySource, ShortAndFailingReadsNeverHang) {
     uint64_t fail_after;
   };
   const Case cases[] = {
-      {"clip.mp4", 1000, UINT64_MAX},   // every read short
-      {"clip.webm", 1000, UINT64_MAX},
-      {"clip.mp4", UINT32_MAX, 20000},  // the stream breaks off after 20 kB
-      {"clip.webm", UINT32_MAX, 20000},
-      {"clip.mp4", UINT32_MAX, 0},      // nothing can be read at all
+      {"clip.mp4", 1000, UINT64_MAX},                                     // every read short
+      {"clip.webm", 1000, UINT64_MAX},  {"clip.mp4", UINT32_MAX, 20000},  // the stream breaks off after 20 kB
+      {"clip.webm", UINT32_MAX, 20000}, {"clip.mp4", UINT32_MAX, 0},      // nothing can be read at all
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.media) + " max " + std::to_string(c.max_read) + " fail " + std::to_string(c.fail_after));

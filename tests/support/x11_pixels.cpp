@@ -79,8 +79,7 @@ std::vector<Rgb> ReadRegion(uintptr_t window, int x, int y, int width, int heigh
   const Window root = DefaultRootWindow(display);
   int root_x = 0, root_y = 0;
   Window child = 0;
-  if (!XTranslateCoordinates(display, window, root, x, y, &root_x, &root_y, &child))
-    return pixels;
+  if (!XTranslateCoordinates(display, window, root, x, y, &root_x, &root_y, &child)) return pixels;
   // The screen itself is read, so whatever other clients drew counts.
   const int screen_width = DisplayWidth(display, DefaultScreen(display));
   const int screen_height = DisplayHeight(display, DefaultScreen(display));
@@ -88,13 +87,11 @@ std::vector<Rgb> ReadRegion(uintptr_t window, int x, int y, int width, int heigh
   const int right = std::min(root_x + width, screen_width);
   const int bottom = std::min(root_y + height, screen_height);
   if (right <= left || bottom <= top) return pixels;
-  XImage *image = XGetImage(display, root, left, top, right - left, bottom - top, AllPlanes,
-                            ZPixmap);
+  XImage *image = XGetImage(display, root, left, top, right - left, bottom - top, AllPlanes, ZPixmap);
   if (!image) return pixels;
   for (int row = top; row < bottom; ++row)
     for (int column = left; column < right; ++column)
-      pixels[(row - root_y) * width + (column - root_x)] =
-          ToRgb(image, column - left, row - top);
+      pixels[(row - root_y) * width + (column - root_x)] = ToRgb(image, column - left, row - top);
   XDestroyImage(image);
   return pixels;
 }
@@ -109,16 +106,14 @@ std::vector<ChildGeometry> ChildWindows(uintptr_t window) {
   unsigned int count = 0;
   XSync(display, False);
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return result;
-  const long input = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
-                     PointerMotionMask;
+  const long input = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask | PointerMotionMask;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
-    const bool takes_input = (attributes.all_event_masks & input) != 0 ||
-                             (attributes.do_not_propagate_mask & input) != 0;
-    result.push_back(ChildGeometry{children[i], attributes.x, attributes.y, attributes.width,
-                                   attributes.height, attributes.map_state == IsViewable,
-                                   takes_input});
+    const bool takes_input =
+        (attributes.all_event_masks & input) != 0 || (attributes.do_not_propagate_mask & input) != 0;
+    result.push_back(ChildGeometry{children[i], attributes.x, attributes.y, attributes.width, attributes.height,
+                                   attributes.map_state == IsViewable, takes_input});
   }
   if (children) XFree(children);
   return result;

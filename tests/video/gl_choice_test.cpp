@@ -82,8 +82,8 @@ class GlKinds : public test::LibraryTest, public ::testing::WithParamInterface<G
 TEST_P(GlKinds, PausedPictureIsDrawnAndCaptured) {
   const GlCase &c = GetParam();
   ForcedOpenGl forced(c.opengl);
-  const bool gl = c.opengl ? std::strcmp(c.opengl, "1") == 0
-                           : !GlRendererName().empty() && !IsSoftwareRasteriser(GlRendererName());
+  const bool gl =
+      c.opengl ? std::strcmp(c.opengl, "1") == 0 : !GlRendererName().empty() && !IsSoftwareRasteriser(GlRendererName());
   if (gl && !GlOutputAvailable()) GTEST_SKIP() << "no OpenGL on this display";
   test::TestWindow window(320, 240);
   const ChannelHandle h = Open("quadrants.mp4", 0, window.id());
@@ -112,16 +112,17 @@ TEST_P(GlKinds, PausedPictureIsDrawnAndCaptured) {
   std::free(bitmap);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, GlKinds,
-    ::testing::Values(GlCase{2, nullptr}, GlCase{4, nullptr}, GlCase{5, nullptr}, GlCase{2, "0"},
-                      GlCase{4, "0"}, GlCase{5, "0"}, GlCase{2, "1"}, GlCase{4, "1"},
-                      GlCase{5, "1"}),
-    [](const auto &info) {
-      const char *opengl = info.param.opengl;
-      return "Kind" + std::to_string(info.param.kind) +
-             (!opengl ? "Automatic" : opengl[0] == '1' ? "OpenGl" : "Software");
-    });
+INSTANTIATE_TEST_SUITE_P(Choices, GlKinds,
+                         ::testing::Values(GlCase{2, nullptr}, GlCase{4, nullptr}, GlCase{5, nullptr}, GlCase{2, "0"},
+                                           GlCase{4, "0"}, GlCase{5, "0"}, GlCase{2, "1"}, GlCase{4, "1"},
+                                           GlCase{5, "1"}),
+                         [](const auto &info) {
+                           const char *opengl = info.param.opengl;
+                           return "Kind" + std::to_string(info.param.kind) +
+                                  (!opengl            ? "Automatic"
+                                   : opengl[0] == '1' ? "OpenGl"
+                                                      : "Software");
+                         });
 
 }  // namespace
 }  // namespace zelvo

@@ -54,8 +54,8 @@ std::vector<uint8_t> DecodeFirstFrame(const std::string &media, int *width, int 
 }
 
 bool WaitForColour(uintptr_t window, int x, int y, char colour) {
-  return zelvo::test::RunMainContextUntil(
-      [&] { return ColourName(zelvo::test::ReadPixel(window, x, y)) == colour; }, 4000);
+  return zelvo::test::RunMainContextUntil([&] { return ColourName(zelvo::test::ReadPixel(window, x, y)) == colour; },
+                                          4000);
 }
 
 class PictureControls : public zelvo::test::LibraryTest {
@@ -152,12 +152,11 @@ TEST_F(PictureControls, OverlayWithColourKey) {
     for (int x = 0; x < kSide; ++x) {
       uint8_t *p = block.data() + sizeof header + (y * kSide + x) * 4;
       const bool key = x < kSide / 2;
-      p[0] = 255;             // blue
-      p[1] = 0;               // green
-      p[2] = key ? 255 : 0;   // red: magenta is the key
+      p[0] = 255;            // blue
+      p[1] = 0;              // green
+      p[2] = key ? 255 : 0;  // red: magenta is the key
     }
-  OverlayBitmap overlay{1, {0, 0, kSide, kSide}, {0.0f, 0.0f, 0.5f, 0.5f}, 1.0f, 0x00FF00FF, 0,
-                        block.data()};
+  OverlayBitmap overlay{1, {0, 0, kSide, kSide}, {0.0f, 0.0f, 0.5f, 0.5f}, 1.0f, 0x00FF00FF, 0, block.data()};
   EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
   EXPECT_TRUE(WaitForColour(window_->id(), 120, 60, 'B'));
   EXPECT_EQ(ColourName(zelvo::test::ReadPixel(window_->id(), 40, 60)), 'R');
@@ -190,8 +189,7 @@ GstElement *ElementInRenderer(ChannelHandle handle, const char *name, const char
   while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
     auto *element = GST_ELEMENT(g_value_get_object(&item));
     GstElementFactory *made_by = gst_element_get_factory(element);
-    if (made_by && std::strcmp(GST_OBJECT_NAME(made_by), factory) == 0)
-      found = GST_ELEMENT(gst_object_ref(element));
+    if (made_by && std::strcmp(GST_OBJECT_NAME(made_by), factory) == 0) found = GST_ELEMENT(gst_object_ref(element));
     g_value_reset(&item);
   }
   g_value_unset(&item);
@@ -328,8 +326,8 @@ TEST_F(ColourControls, BrightnessChangesThePicture) {
 
   const ColorValues darker{1.0f, -0.5f, 0.0f, 1.0f};
   EXPECT_EQ(Zelvo_ChannelSetColors(h, 0, &darker), 1);
-  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
-      [&] { return zelvo::test::ReadPixel(window_->id(), 300, 220).r < 180; }, 4000));
+  EXPECT_TRUE(
+      zelvo::test::RunMainContextUntil([&] { return zelvo::test::ReadPixel(window_->id(), 300, 220).r < 180; }, 4000));
   const ColorValues outside{1.0f, 5.0f, 0.0f, 1.0f};
   EXPECT_EQ(Zelvo_ChannelSetColors(h, 0, &outside), 0);
 }

@@ -36,8 +36,7 @@ class RotatedVideo : public zelvo::test::LibraryTest, public ::testing::WithPara
   uint32_t RendererKind() const override { return GetParam(); }
   void SetUp() override {
     LibraryTest::SetUp();
-    if (GetParam() != 1 && GetParam() != 3 && !zelvo::GlOutputAvailable())
-      GTEST_SKIP() << "no OpenGL on this display";
+    if (GetParam() != 1 && GetParam() != 3 && !zelvo::GlOutputAvailable()) GTEST_SKIP() << "no OpenGL on this display";
   }
   ::testing::AssertionResult Shows(uintptr_t window, const std::vector<Probe> &probes) {
     std::string wrong;
@@ -47,8 +46,7 @@ class RotatedVideo : public zelvo::test::LibraryTest, public ::testing::WithPara
           for (const Probe &p : probes) {
             const char seen = ColourName(zelvo::test::ReadPixel(window, p.x, p.y));
             if (seen != p.colour)
-              wrong += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ") wants " + p.colour +
-                       " has " + seen;
+              wrong += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ") wants " + p.colour + " has " + seen;
           }
           return wrong.empty();
         },
@@ -95,8 +93,7 @@ TEST_P(RotatedVideo, ShownReportedAndCapturedUpright) {
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   const bool stretched = kind == ZELVO_RENDERER_VMR7_WINDOWED || kind == ZELVO_RENDERER_VMR9_WINDOWED;
   const int left = stretched ? 0 : 87, right = stretched ? 400 : 312;
-  std::vector<Probe> probes{
-      {left + 8, 8, 'B'}, {right - 8, 8, 'R'}, {left + 8, 292, 'W'}, {right - 8, 292, 'G'}};
+  std::vector<Probe> probes{{left + 8, 8, 'B'}, {right - 8, 8, 'R'}, {left + 8, 292, 'W'}, {right - 8, 292, 'G'}};
   if (!stretched) {
     probes.push_back({40, 150, 'K'});
     probes.push_back({360, 150, 'K'});
@@ -133,8 +130,8 @@ TEST(RotatedVideoCallback, CallerGetsUprightFrames) {
   ASSERT_EQ(Zelvo_Init(0), 1u);
   Received received;
   const std::string path = zelvo::test::MediaPath("rotated.mp4");
-  const ChannelHandle h = Zelvo_StreamCreateOwnRenderer(path.c_str(), &kKeepFirstFrame,
-                                                        reinterpret_cast<uintptr_t>(&received), 0);
+  const ChannelHandle h =
+      Zelvo_StreamCreateOwnRenderer(path.c_str(), &kKeepFirstFrame, reinterpret_cast<uintptr_t>(&received), 0);
   ASSERT_NE(h, 0u);
   ZelvoChannelInfo info{};
   Zelvo_ChannelGetInfo(h, &info);

@@ -61,8 +61,8 @@ class VCamComponent {
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
     std::vector<unsigned char> bytes;
-    if (XGetWindowProperty(display_, window_, frame, 0, ZELVO_VCAM_FRAME_BYTES, False, frame, &type,
-                           &format, &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display_, window_, frame, 0, ZELVO_VCAM_FRAME_BYTES, False, frame, &type, &format, &count,
+                           &remaining, &data) == Success &&
         data && format == 8)
       bytes.assign(data, data + count);
     if (data) XFree(data);

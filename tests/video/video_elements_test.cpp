@@ -27,8 +27,8 @@ struct Recorder {
   int closes = 0;
   bool frame_after_close = false;
 
-  static int32_t OnFormat(const ZelvoBitmapInfoHeader *header, VideoFormatCode code,
-                          int32_t width, int32_t height, uintptr_t user) {
+  static int32_t OnFormat(const ZelvoBitmapInfoHeader *header, VideoFormatCode code, int32_t width, int32_t height,
+                          uintptr_t user) {
     auto *self = reinterpret_cast<Recorder *>(user);
     std::lock_guard guard(self->lock);
     self->offered.push_back(code);
@@ -65,15 +65,13 @@ class VideoElementsTest : public ::testing::Test {
   }
   // "filesrc ! decodebin ! videoconvert ! <factory>". A callback renderer
   // gets its callbacks before it is linked, as the channel does.
-  GstElement *Launch(const std::string &media, const char *factory,
-                     bool callbacks = false, bool sync = true) {
+  GstElement *Launch(const std::string &media, const char *factory, bool callbacks = false, bool sync = true) {
     const std::string description =
         "filesrc location=\"" + test::MediaPath(media) + "\" ! decodebin ! videoconvert name=convert";
     pipeline_ = gst_parse_launch(description.c_str(), nullptr);
     sink_ = gst_element_factory_make(factory, nullptr);
     if (!pipeline_ || !sink_) return nullptr;
-    if (callbacks)
-      OwnVideoRendererSetCallbacks(sink_, &kCallbacks, reinterpret_cast<uintptr_t>(&recorder_));
+    if (callbacks) OwnVideoRendererSetCallbacks(sink_, &kCallbacks, reinterpret_cast<uintptr_t>(&recorder_));
     g_object_set(sink_, "sync", sync, nullptr);
     gst_bin_add(GST_BIN(pipeline_), sink_);
     GstElement *convert = gst_bin_get_by_name(GST_BIN(pipeline_), "convert");
@@ -86,8 +84,8 @@ class VideoElementsTest : public ::testing::Test {
     const gint64 start = g_get_monotonic_time();
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     GstBus *bus = gst_element_get_bus(pipeline_);
-    GstMessage *message = gst_bus_timed_pop_filtered(
-        bus, timeout_s * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage *message =
+        gst_bus_timed_pop_filtered(bus, timeout_s * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     gst_object_unref(bus);
     const bool ended = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
     if (message) gst_message_unref(message);
@@ -129,8 +127,7 @@ struct FormatCase {
   uint16_t bit_count;
 };
 
-class OwnRendererFormatTest : public VideoElementsTest,
-                              public ::testing::WithParamInterface<FormatCase> {};
+class OwnRendererFormatTest : public VideoElementsTest, public ::testing::WithParamInterface<FormatCase> {};
 
 // A caller that takes one format gets exactly that: every frame of the
 // clip, each the size of one frame in that layout, described by the header.
@@ -156,17 +153,16 @@ TEST_P(OwnRendererFormatTest, DeliversOnlyTheAcceptedFormat) {
   EXPECT_EQ(height, 240);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, OwnRendererFormatTest,
-    ::testing::Values(FormatCase{ZELVO_VIDEO_FORMAT_RGB24, 320 * 240 * 3, 24},
-                      FormatCase{ZELVO_VIDEO_FORMAT_RGB32, 320 * 240 * 4, 32},
-                      FormatCase{ZELVO_VIDEO_FORMAT_IYUV, 320 * 240 * 3 / 2, 12},
-                      FormatCase{ZELVO_VIDEO_FORMAT_YVU9, 320 * 240 + 2 * 80 * 60, 9},
-                      FormatCase{ZELVO_VIDEO_FORMAT_YV12, 320 * 240 * 3 / 2, 12},
-                      FormatCase{ZELVO_VIDEO_FORMAT_NV12, 320 * 240 * 3 / 2, 12},
-                      FormatCase{ZELVO_VIDEO_FORMAT_UYVY, 320 * 240 * 2, 16},
-                      FormatCase{ZELVO_VIDEO_FORMAT_YUY2, 320 * 240 * 2, 16}),
-    [](const auto &info) { return "Code" + std::to_string(info.param.code); });
+INSTANTIATE_TEST_SUITE_P(Codes, OwnRendererFormatTest,
+                         ::testing::Values(FormatCase{ZELVO_VIDEO_FORMAT_RGB24, 320 * 240 * 3, 24},
+                                           FormatCase{ZELVO_VIDEO_FORMAT_RGB32, 320 * 240 * 4, 32},
+                                           FormatCase{ZELVO_VIDEO_FORMAT_IYUV, 320 * 240 * 3 / 2, 12},
+                                           FormatCase{ZELVO_VIDEO_FORMAT_YVU9, 320 * 240 + 2 * 80 * 60, 9},
+                                           FormatCase{ZELVO_VIDEO_FORMAT_YV12, 320 * 240 * 3 / 2, 12},
+                                           FormatCase{ZELVO_VIDEO_FORMAT_NV12, 320 * 240 * 3 / 2, 12},
+                                           FormatCase{ZELVO_VIDEO_FORMAT_UYVY, 320 * 240 * 2, 16},
+                                           FormatCase{ZELVO_VIDEO_FORMAT_YUY2, 320 * 240 * 2, 16}),
+                         [](const auto &info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(VideoElementsTest, OwnRendererClosesOnceAfterTheLastFrame) {
   recorder_.accept = {ZELVO_VIDEO_FORMAT_RGB32};

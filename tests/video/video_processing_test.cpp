@@ -33,8 +33,8 @@ struct Calls {
   std::atomic<int> frames{0};
 };
 
-void Record(uint32_t id, uint32_t reserved1, void *, uint32_t length, uint32_t format,
-            uint32_t reserved2, uint32_t reserved3, uintptr_t user) {
+void Record(uint32_t id, uint32_t reserved1, void *, uint32_t length, uint32_t format, uint32_t reserved2,
+            uint32_t reserved3, uintptr_t user) {
   auto *calls = reinterpret_cast<Calls *>(user);
   EXPECT_EQ(reserved1 | reserved2 | reserved3, 0u);
   std::lock_guard hold(calls->lock);
@@ -93,10 +93,12 @@ TEST_F(VideoProcessing, NewestFirstOnEveryWholeFrame) {
   const uint32_t a = Zelvo_ChannelSetDVP(h, Record, reinterpret_cast<uintptr_t>(&calls));
   const uint32_t b = Zelvo_ChannelSetDVP(h, Record, reinterpret_cast<uintptr_t>(&calls));
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
-  const bool enough = RunMainContextUntil([&] {
-    std::lock_guard hold(calls.lock);
-    return calls.ids.size() >= 20;
-  }, 5000);
+  const bool enough = RunMainContextUntil(
+      [&] {
+        std::lock_guard hold(calls.lock);
+        return calls.ids.size() >= 20;
+      },
+      5000);
   // `calls` lives on this stack: its callbacks go before anything else.
   Zelvo_ChannelRemoveDVP(h, b);
   Zelvo_ChannelRemoveDVP(h, a);
@@ -141,8 +143,7 @@ TEST_F(VideoProcessing, OneSecondOfPlayingPassesOneSecondOfFrames) {
 
 // What a callback writes is what the screen shows: every frame painted
 // white.
-void PaintWhite(uint32_t, uint32_t, void *frame, uint32_t length, uint32_t format, uint32_t,
-                uint32_t, uintptr_t) {
+void PaintWhite(uint32_t, uint32_t, void *frame, uint32_t length, uint32_t format, uint32_t, uint32_t, uintptr_t) {
   auto *bytes = static_cast<uint8_t *>(frame);
   switch (format) {
     case ZELVO_VIDEO_FORMAT_RGB24:
@@ -170,8 +171,7 @@ TEST_F(VideoProcessing, ChangesReachTheScreen) {
   auto red = [&] { return zelvo::test::ColourName(ReadPixel(owner.id(), 80, 60)) == 'R'; };
   ASSERT_TRUE(RunMainContextUntil(red, 4000)) << "the top left quadrant is red before";
   ASSERT_NE(Zelvo_ChannelSetDVP(h, PaintWhite, 0), 0u);
-  EXPECT_TRUE(RunMainContextUntil(
-      [&] { return zelvo::test::ColourName(ReadPixel(owner.id(), 80, 60)) == 'W'; }, 4000))
+  EXPECT_TRUE(RunMainContextUntil([&] { return zelvo::test::ColourName(ReadPixel(owner.id(), 80, 60)) == 'W'; }, 4000))
       << "the painted frame is white on screen";
 }
 

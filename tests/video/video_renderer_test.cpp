@@ -58,8 +58,7 @@ class RendererTest : public ::testing::Test {
                const OwnRendererCallbacks *callbacks = nullptr, uintptr_t user = 0) {
     graph_ = std::make_unique<platform::Graph>();
     renderer_ = MakeVideoRenderer(kind);
-    if (Status status = renderer_->Create(graph_.get(), window, nullptr, RendererFilterName(kind));
-        Failed(status))
+    if (Status status = renderer_->Create(graph_.get(), window, nullptr, RendererFilterName(kind)); Failed(status))
       return status;
     if (callbacks) static_cast<COwnVideo *>(renderer_.get())->SetCallbacks(callbacks, user);
     const Status rendered = graph_->RenderFile(test::MediaPath(media));
@@ -75,8 +74,7 @@ class RendererTest : public ::testing::Test {
 
   // Waits until the screen shows every probe's colour; reports the last
   // reading of the ones that differ.
-  ::testing::AssertionResult Shows(uintptr_t window, const std::vector<Probe> &probes,
-                                   int timeout_ms = 4000) {
+  ::testing::AssertionResult Shows(uintptr_t window, const std::vector<Probe> &probes, int timeout_ms = 4000) {
     std::string wrong;
     const bool shown = test::RunMainContextUntil(
         [&] {
@@ -84,9 +82,9 @@ class RendererTest : public ::testing::Test {
           for (const Probe &probe : probes) {
             const test::Rgb pixel = test::ReadPixel(window, probe.x, probe.y);
             if (ColourName(pixel) != probe.colour)
-              wrong += " (" + std::to_string(probe.x) + "," + std::to_string(probe.y) + ") wants " +
-                       probe.colour + " has " + std::to_string(pixel.r) + "/" +
-                       std::to_string(pixel.g) + "/" + std::to_string(pixel.b);
+              wrong += " (" + std::to_string(probe.x) + "," + std::to_string(probe.y) + ") wants " + probe.colour +
+                       " has " + std::to_string(pixel.r) + "/" + std::to_string(pixel.g) + "/" +
+                       std::to_string(pixel.b);
           }
           return wrong.empty();
         },
@@ -114,8 +112,7 @@ class RendererTest : public ::testing::Test {
   // once the stream has caught up with a new placement.
   bool FramesReachSinkAt(int width, int height) {
     GstElement *filter = static_cast<RendererBase *>(renderer_.get())->filter();
-    GstElement *sink = GST_IS_BIN(filter) ? gst_bin_get_by_interface(GST_BIN(filter),
-                                                                      GST_TYPE_VIDEO_OVERLAY)
+    GstElement *sink = GST_IS_BIN(filter) ? gst_bin_get_by_interface(GST_BIN(filter), GST_TYPE_VIDEO_OVERLAY)
                                           : GST_ELEMENT(gst_object_ref(filter));
     GstPad *pad = gst_element_get_static_pad(sink, "sink");
     const bool reached = test::RunMainContextUntil(
@@ -256,17 +253,16 @@ const platform::Rect kLetter{10, 49, 300, 172};
 const std::vector<Probe> kPillarBars{{20, 110, 'K'}, {290, 110, 'K'}};
 const std::vector<Probe> kLetterBars{{155, 30, 'K'}, {155, 192, 'K'}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, WindowlessTest,
-    ::testing::Values(WindowlessCase{3, "quadrants.mp4", kPillar, kPillarBars},
-                      WindowlessCase{3, "wide.mp4", kLetter, kLetterBars},
-                      WindowlessCase{4, "quadrants.mp4", kPillar, kPillarBars},
-                      WindowlessCase{4, "wide.mp4", kLetter, kLetterBars},
-                      WindowlessCase{5, "quadrants.mp4", kPillar, kPillarBars}),
-    [](const auto &info) {
-      return "Kind" + std::to_string(info.param.kind) +
-             (info.param.media[0] == 'w' ? "Wide" : "Quadrants");
-    });
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowlessTest,
+                         ::testing::Values(WindowlessCase{3, "quadrants.mp4", kPillar, kPillarBars},
+                                           WindowlessCase{3, "wide.mp4", kLetter, kLetterBars},
+                                           WindowlessCase{4, "quadrants.mp4", kPillar, kPillarBars},
+                                           WindowlessCase{4, "wide.mp4", kLetter, kLetterBars},
+                                           WindowlessCase{5, "quadrants.mp4", kPillar, kPillarBars}),
+                         [](const auto &info) {
+                           return "Kind" + std::to_string(info.param.kind) +
+                                  (info.param.media[0] == 'w' ? "Wide" : "Quadrants");
+                         });
 
 struct FormatCase {
   uint32_t kind;
@@ -275,9 +271,7 @@ struct FormatCase {
   double rate;
 };
 
-int32_t AcceptAny(const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) {
-  return 1;
-}
+int32_t AcceptAny(const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) { return 1; }
 void IgnoreFrame(const void *, int32_t, uintptr_t) {}
 void IgnoreClose(uintptr_t) {}
 const OwnRendererCallbacks kAcceptAny{IgnoreClose, IgnoreFrame, AcceptAny};
@@ -297,16 +291,12 @@ TEST_P(NativeFormatTest, CompleteGraphReadsSizeAndRate) {
   EXPECT_STREQ(renderer_->filter_name, RendererFilterName(c.kind));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NativeFormatTest,
-                         ::testing::Values(FormatCase{1, "quadrants.mp4", 320, 240, 25.0},
-                                           FormatCase{1, "hd1080.mp4", 1920, 1080, 30.0},
-                                           FormatCase{3, "wide.mp4", 640, 272, 25.0},
-                                           FormatCase{6, "clip.mp4", 0, 0, 0.0},
-                                           FormatCase{7, "clip.mp4", 320, 240, 25.0}),
-                         [](const auto &info) {
-                           return "Kind" + std::to_string(info.param.kind) + "_" +
-                                  std::to_string(info.param.width);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NativeFormatTest,
+    ::testing::Values(FormatCase{1, "quadrants.mp4", 320, 240, 25.0}, FormatCase{1, "hd1080.mp4", 1920, 1080, 30.0},
+                      FormatCase{3, "wide.mp4", 640, 272, 25.0}, FormatCase{6, "clip.mp4", 0, 0, 0.0},
+                      FormatCase{7, "clip.mp4", 320, 240, 25.0}),
+    [](const auto &info) { return "Kind" + std::to_string(info.param.kind) + "_" + std::to_string(info.param.width); });
 
 // A renderer nothing feeds is dropped: it leaves the graph, takes its child
 // window with it and answers as a renderer without its control.
@@ -399,8 +389,7 @@ struct OwnCaller {
   int closes = 0;
   bool frame_after_close = false;
 
-  static int32_t OnFormat(const ZelvoBitmapInfoHeader *, VideoFormatCode code, int32_t, int32_t,
-                          uintptr_t user) {
+  static int32_t OnFormat(const ZelvoBitmapInfoHeader *, VideoFormatCode code, int32_t, int32_t, uintptr_t user) {
     auto *self = reinterpret_cast<OwnCaller *>(user);
     std::lock_guard guard(self->lock);
     if (code == ZELVO_VIDEO_FORMAT_RGB32) self->accepted.push_back(code);
@@ -423,8 +412,7 @@ struct OwnCaller {
 // after the last frame when the channel goes.
 TEST_F(RendererTest, OwnRendererDeliversTheCallersFormatThenClosesOnce) {
   OwnCaller caller;
-  const OwnRendererCallbacks callbacks{OwnCaller::OnClose, OwnCaller::OnFrame,
-                                       OwnCaller::OnFormat};
+  const OwnRendererCallbacks callbacks{OwnCaller::OnClose, OwnCaller::OnFrame, OwnCaller::OnFormat};
   ASSERT_EQ(Build(7, "clip.mp4", 0, &callbacks, reinterpret_cast<uintptr_t>(&caller)), S_OK);
   EXPECT_EQ(renderer_->video_width, 320);
   EXPECT_EQ(renderer_->video_height, 240);
@@ -460,8 +448,8 @@ TEST_F(RendererTest, HostWindowVanishingWhilePlaying) {
 }
 
 TEST_F(RendererTest, KindsAndNames) {
-  const char *names[] = {"VMR7 Window Mode", "VMR9 Window Mode", "VMR7 Windowless",
-                         "VMR9 Windowless", "EVR", "NULL Video Renderer", "Video Renderer"};
+  const char *names[] = {"VMR7 Window Mode",    "VMR9 Window Mode", "VMR7 Windowless", "VMR9 Windowless", "EVR",
+                         "NULL Video Renderer", "Video Renderer"};
   for (uint32_t kind = 1; kind <= 7; ++kind) {
     EXPECT_STREQ(RendererFilterName(kind), names[kind - 1]);
     EXPECT_NE(MakeVideoRenderer(kind), nullptr);

@@ -65,8 +65,7 @@ bool HasElement(ChannelHandle h, const std::string &name) {
         wrong.clear();
         for (const auto &probe : probes)
           if (ColourName(zelvo::test::ReadPixel(window, probe.x, probe.y)) != probe.colour)
-            wrong += std::string(" ") + probe.colour + "@" + std::to_string(probe.x) + "," +
-                     std::to_string(probe.y);
+            wrong += std::string(" ") + probe.colour + "@" + std::to_string(probe.x) + "," + std::to_string(probe.y);
         return wrong.empty();
       },
       5000);
@@ -269,34 +268,33 @@ TEST_F(VideoWindows, AddingAWindowRightAfterOpeningNeverHangs) {
   TestWindow owner(320, 240), secondary(320, 240), panel(160, 120);
   MoveWindow(panel, 330, 0);
   for (const uint32_t kind : kinds)
-  for (const auto &c : cases) {
-    Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
-    for (int round = 0; round < kRounds; ++round) {
-      const std::string step = std::string(c.media) + " with renderer " + std::to_string(kind) +
-                               " in state " + std::to_string(c.state) + ", round " +
-                               std::to_string(round);
-      SCOPED_TRACE(step);
-      watchdog.Arm(step, std::chrono::seconds(15));
-      const std::string path = zelvo::test::MediaPath(c.media);
-      const ChannelHandle h = Zelvo_StreamCreateFile(path.c_str(), 0, owner.id(), 0);
-      ASSERT_NE(h, 0u);
-      EXPECT_EQ(Zelvo_ChannelSetWindow(h, 0, secondary.id()), 0);
-      if (c.state != ZELVO_STATE_STOPPED) {
-        EXPECT_EQ(Zelvo_ChannelPlay(h), 1u);
+    for (const auto &c : cases) {
+      Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
+      for (int round = 0; round < kRounds; ++round) {
+        const std::string step = std::string(c.media) + " with renderer " + std::to_string(kind) + " in state " +
+                                 std::to_string(c.state) + ", round " + std::to_string(round);
+        SCOPED_TRACE(step);
+        watchdog.Arm(step, std::chrono::seconds(15));
+        const std::string path = zelvo::test::MediaPath(c.media);
+        const ChannelHandle h = Zelvo_StreamCreateFile(path.c_str(), 0, owner.id(), 0);
+        ASSERT_NE(h, 0u);
+        EXPECT_EQ(Zelvo_ChannelSetWindow(h, 0, secondary.id()), 0);
+        if (c.state != ZELVO_STATE_STOPPED) {
+          EXPECT_EQ(Zelvo_ChannelPlay(h), 1u);
+        }
+        if (c.state == ZELVO_STATE_PAUSED) {
+          EXPECT_EQ(Zelvo_ChannelPause(h), 1u);
+        }
+        EXPECT_EQ(Zelvo_ChannelAddWindow(h, panel.id()), kFirstWindowId);
+        EXPECT_EQ(Zelvo_ChannelGetState(h), c.state);
+        if (c.state != ZELVO_STATE_PLAYING) {
+          EXPECT_EQ(Zelvo_ChannelPlay(h), 1u);
+        }
+        EXPECT_TRUE(ShowsPicture(secondary.id(), 320, 240));
+        EXPECT_TRUE(ShowsPicture(panel.id(), 160, 120));
+        Zelvo_StreamFree(h);
       }
-      if (c.state == ZELVO_STATE_PAUSED) {
-        EXPECT_EQ(Zelvo_ChannelPause(h), 1u);
-      }
-      EXPECT_EQ(Zelvo_ChannelAddWindow(h, panel.id()), kFirstWindowId);
-      EXPECT_EQ(Zelvo_ChannelGetState(h), c.state);
-      if (c.state != ZELVO_STATE_PLAYING) {
-        EXPECT_EQ(Zelvo_ChannelPlay(h), 1u);
-      }
-      EXPECT_TRUE(ShowsPicture(secondary.id(), 320, 240));
-      EXPECT_TRUE(ShowsPicture(panel.id(), 160, 120));
-      Zelvo_StreamFree(h);
     }
-  }
 }
 
 // With the null renderer, an extra window gets a null renderer: an id, and
@@ -318,9 +316,7 @@ TEST_F(NullVideoWindows, ExtraWindowOfTheNullRendererShowsNothing) {
 TEST_F(NullVideoWindows, NoExtraWindowWithTheCallbackRenderer) {
   static const OwnRendererCallbacks callbacks = {
       [](uintptr_t) {}, [](const void *, int32_t, uintptr_t) {},
-      [](const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) {
-        return int32_t(1);
-      }};
+      [](const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) { return int32_t(1); }};
   TestWindow window(160, 120);
   const std::string clip = zelvo::test::MediaPath("quadrants.mp4");
   const ChannelHandle h = Zelvo_StreamCreateOwnRenderer(clip.c_str(), &callbacks, 0, 0);

@@ -55,14 +55,13 @@ ZELVO_UI_EXPORT int zelvo_ui_has_application(void) {
 
 ZELVO_UI_EXPORT int zelvo_ui_message_box(const char *text, const char *caption) {
   if (!zelvo_ui_has_application() || !text || !caption) return 0;
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text),
-                  QMessageBox::Ok, QApplication::activeWindow());
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
   box.exec();
   return 1;
 }
 
-ZELVO_UI_EXPORT int zelvo_ui_show_property_frame(uintptr_t owner, const char *caption,
-                                                 void *gobject) {
+ZELVO_UI_EXPORT int zelvo_ui_show_property_frame(uintptr_t owner, const char *caption, void *gobject) {
   if (!zelvo_ui_has_application() || !caption || !G_IS_OBJECT(gobject)) return 0;
   const Owner parent(owner);
   zelvo::ui::PropertyFrame frame(G_OBJECT(gobject), QString::fromUtf8(caption), parent.widget());

@@ -97,8 +97,7 @@ class IntegerEditor : public PropertyEditor {
     GValue wide = G_VALUE_INIT;
     g_value_init(&wide, kWide);
     g_value_transform(value, &wide);
-    box_->setValue(std::numeric_limits<T>::is_signed ? T(g_value_get_int64(&wide))
-                                                     : T(g_value_get_uint64(&wide)));
+    box_->setValue(std::numeric_limits<T>::is_signed ? T(g_value_get_int64(&wide)) : T(g_value_get_uint64(&wide)));
   }
   bool Take(GValue *value) const override {
     GValue wide = G_VALUE_INIT;
@@ -252,19 +251,27 @@ class TextView : public PropertyEditor {
 
 std::unique_ptr<PropertyEditor> MakeTypedEditor(GParamSpec *spec, QWidget *parent) {
   switch (G_TYPE_FUNDAMENTAL(spec->value_type)) {
-    case G_TYPE_BOOLEAN: return std::make_unique<BoolEditor>(spec, parent);
+    case G_TYPE_BOOLEAN:
+      return std::make_unique<BoolEditor>(spec, parent);
     case G_TYPE_INT:
     case G_TYPE_LONG:
-    case G_TYPE_INT64: return std::make_unique<IntegerEditor<qint64>>(spec, parent);
+    case G_TYPE_INT64:
+      return std::make_unique<IntegerEditor<qint64>>(spec, parent);
     case G_TYPE_UINT:
     case G_TYPE_ULONG:
-    case G_TYPE_UINT64: return std::make_unique<IntegerEditor<quint64>>(spec, parent);
+    case G_TYPE_UINT64:
+      return std::make_unique<IntegerEditor<quint64>>(spec, parent);
     case G_TYPE_FLOAT:
-    case G_TYPE_DOUBLE: return std::make_unique<RealEditor>(spec, parent);
-    case G_TYPE_ENUM: return std::make_unique<EnumEditor>(spec, parent);
-    case G_TYPE_FLAGS: return std::make_unique<FlagsEditor>(spec, parent);
-    case G_TYPE_STRING: return std::make_unique<StringEditor>(spec, parent);
-    default: return std::make_unique<TextView>(spec, parent);
+    case G_TYPE_DOUBLE:
+      return std::make_unique<RealEditor>(spec, parent);
+    case G_TYPE_ENUM:
+      return std::make_unique<EnumEditor>(spec, parent);
+    case G_TYPE_FLAGS:
+      return std::make_unique<FlagsEditor>(spec, parent);
+    case G_TYPE_STRING:
+      return std::make_unique<StringEditor>(spec, parent);
+    default:
+      return std::make_unique<TextView>(spec, parent);
   }
 }
 

@@ -36,15 +36,13 @@ PropertyFrame::PropertyFrame(GObject *object, const QString &caption, QWidget *p
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
 
-  auto *buttons = new QDialogButtonBox(
-      QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     Apply();
     accept();
   });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
-          &PropertyFrame::Apply);
+  connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &PropertyFrame::Apply);
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(scroll);

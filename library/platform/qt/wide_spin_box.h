@@ -72,8 +72,8 @@ class WideSpinBox : public QAbstractSpinBox {
  private:
   bool Parse(const QString &text, T *out) const {
     bool ok = false;
-    const T parsed = std::numeric_limits<T>::is_signed ? T(text.trimmed().toLongLong(&ok))
-                                                       : T(text.trimmed().toULongLong(&ok));
+    const T parsed =
+        std::numeric_limits<T>::is_signed ? T(text.trimmed().toLongLong(&ok)) : T(text.trimmed().toULongLong(&ok));
     if (!ok || parsed < minimum_ || parsed > maximum_) return false;
     *out = parsed;
     return true;
