@@ -50,7 +50,10 @@ int64_t SampleHistory::ReadOffset(GstClockTime now, size_t bytes) const {
   const GstClockTime end = GST_CLOCK_TIME_IS_VALID(last_end_) ? last_end_ : last_start_;
   int64_t d;
   if (now < end) {
-    d = w - int64_t(gst_util_uint64_scale(end - now, uint64_t(format_.rate), GST_SECOND));
+    // The read ends at the newest frame at the latest: past the write
+    // position lies the oldest audio in the ring, two seconds old.
+    const int64_t ahead = int64_t(gst_util_uint64_scale(end - now, uint64_t(format_.rate), GST_SECOND));
+    d = w - std::max(ahead, int64_t(bytes) / bpf);
   } else if (g_get_monotonic_time() - last_write_us_ < kFreshUs) {
     // An output that runs late reports the end of what it was given as
     // its position: what it plays is the newest audio, so the read ends

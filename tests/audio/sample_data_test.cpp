@@ -100,30 +100,33 @@ TEST_F(SampleData, SpectrumAndRequestSizes) {
   EXPECT_EQ(Zelvo_ChannelGetData(fl, out.data(), 1000), 1000u);
 }
 
-// The read follows what is heard: a tone in the first second only reads as
-// loud while the position is inside it and as silent well after it.
+// The read follows what is heard: a one-second tone reads as loud while the
+// position is inside it and as silent well after it. The tone starts after
+// a second and a half of silence: the sound server may hold a new stream's
+// start for a moment and then let the position jump ahead.
 TEST_F(SampleData, LevelFollowsThePosition) {
-  std::vector<float> s = Sine(1000, 0.5, 3.0, 1, kCd);
-  std::fill(s.begin() + kCd, s.end(), 0.0f);
+  std::vector<float> s = Sine(1000, 0.5, 5.0, 1, kCd);
+  std::fill(s.begin(), s.begin() + kCd * 3 / 2, 0.0f);
+  std::fill(s.begin() + kCd * 5 / 2, s.end(), 0.0f);
   const ChannelHandle h = OpenWav(s, 1);
   ASSERT_NE(h, 0u);
-  ASSERT_TRUE(PlayPast(h, 200));
+  ASSERT_TRUE(PlayPast(h, 1200));
   int loud = 0, quiet = 0;
   RunMainContextUntil(
       [&] {
         const double ms = Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS);
         const uint32_t left = ZELVO_LEVEL_LEFT(Zelvo_ChannelGetLevel(h));
-        if (ms > 200 && ms < 800) {
+        if (ms > 1700 && ms < 2300) {
           EXPECT_GT(left, 15000u) << "at " << ms << " ms";
           ++loud;
         }
-        if (ms > 1300 && ms < 2500) {
+        if (ms > 3000 && ms < 4500) {
           EXPECT_EQ(left, 0u) << "at " << ms << " ms";
           ++quiet;
         }
-        return ms >= 2500;
+        return ms >= 4500;
       },
-      10000);
+      15000);
   EXPECT_GT(loud, 3);
   EXPECT_GT(quiet, 3);
 }

@@ -46,7 +46,7 @@ TEST(SampleHistory, NothingBeforeTheFirstBuffer) {
 }
 
 // A ramp of frame numbers shows which frame a read starts at.
-TEST(SampleHistory, ReadsStartAtTheFrameHeardNowAndNeverWrap) {
+TEST(SampleHistory, ReadsStartAtTheFrameHeardNowAndEndAtTheNewest) {
   SampleHistory h;
   std::vector<int16_t> ramp(static_cast<size_t>(kCd));  // one second, mono
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(i % 30000);
@@ -62,10 +62,13 @@ TEST(SampleHistory, ReadsStartAtTheFrameHeardNowAndNeverWrap) {
   EXPECT_EQ(first, 7);
   ASSERT_EQ(h.ReadRaw(&first, 2, GST_SECOND / 2), 2u);
   EXPECT_EQ(first, 22050);
-  // The ring holds two seconds; 10 ms before its end only 441 frames are
-  // left, and the read stops there.
-  std::vector<int16_t> out(4096);
-  EXPECT_EQ(h.ReadRaw(out.data(), 8192, 2 * GST_SECOND - 10 * GST_MSECOND), 441u * 2);
+  // The ring holds two seconds. A read 10 ms before the newest frame would
+  // run past it into the oldest audio of the ring (the ramp): it ends at
+  // the newest frame instead.
+  std::vector<int16_t> out(4096, -1);
+  EXPECT_EQ(h.ReadRaw(out.data(), 8192, 2 * GST_SECOND - 10 * GST_MSECOND), 8192u);
+  EXPECT_EQ(out.front(), 7);
+  EXPECT_EQ(out.back(), 7);
 }
 
 // An output running late reports the end of what it was given as its
