@@ -56,12 +56,6 @@ Figures Measure(const std::string &clip, double seconds, bool from_memory) {
   return f;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {

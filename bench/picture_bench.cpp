@@ -38,6 +38,7 @@
 namespace {
 
 using zelvo::bench::MakeWindow;
+using zelvo::bench::Median;
 using zelvo::bench::NowMs;
 
 constexpr int kWidth = 960, kHeight = 540;
@@ -141,13 +142,6 @@ bool Measure(const std::vector<std::string> &command, double *cpu, double *rss_m
   *cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   *rss_mib = usage.ru_maxrss / 1024.0;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::string SizeArg(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }

@@ -29,6 +29,7 @@ namespace {
 
 using zelvo::bench::CpuSeconds;
 using zelvo::bench::InChild;
+using zelvo::bench::Median;
 using zelvo::bench::NowMs;
 using zelvo::bench::Pump;
 
@@ -54,11 +55,6 @@ Cpu PlayCpu(const std::string &clip, Processing processing, double seconds) {
   Zelvo_StreamFree(h);
   Zelvo_Free();
   return {used};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // The tone of the audio leaving the effects filter (32-bit float stereo,
