@@ -17,7 +17,7 @@ uint32_t Transition(ChannelHandle handle, zelvo::Status (Channel::*change)()) {
   auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   StoreError(ZELVO_OK);
-  return zelvo::Succeeded((c->*change)()) ? 1 : 0;
+  return zelvo::ExportResult(zelvo::Succeeded((c->*change)()));
 }
 
 }  // namespace

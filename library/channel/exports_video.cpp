@@ -74,7 +74,7 @@ int32_t Zelvo_ChannelResizeWindow(ChannelHandle handle, uint32_t window_id, int3
 void Zelvo_ChannelSetFullscreen(ChannelHandle handle, uint32_t on) {
   auto c = zelvo::FindChannel(handle);
   if (c && c->video_renderer && c->video_renderer->CanFullscreen()) {
-    c->video_renderer->SetFullscreen(int32_t(on));
+    c->video_renderer->SetFullscreen(on != 0);
     c->RedrawAtNewSize(c->video_renderer.get());
   }
 }
@@ -84,7 +84,7 @@ int32_t Zelvo_ChannelRepaint(ChannelHandle handle, uint32_t window_id, uintptr_t
   if (!c) return 0;
   CVideoRenderer *renderer = Renderer(c, window_id);
   if (!renderer) return 1;
-  return zelvo::Succeeded(renderer->Repaint(c->owner_window, device_context)) ? 1 : 0;
+  return zelvo::ExportResult(zelvo::Succeeded(renderer->Repaint(c->owner_window, device_context)));
 }
 
 int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t left, int32_t top, int32_t right,
@@ -97,7 +97,7 @@ int32_t Zelvo_MIXChannelResize(ChannelHandle handle, uint32_t stream, int32_t le
   }
   StoreError(ZELVO_OK);
   const zelvo::platform::Rect rect{left, top, right, bottom};
-  return c->video_renderer->SetOutputRect(stream, &rect);
+  return zelvo::ExportResult(c->video_renderer->SetOutputRect(stream, &rect));
 }
 
 void *Zelvo_ChannelGetBitmap(ChannelHandle handle) {
@@ -117,7 +117,7 @@ int32_t Zelvo_ChannelOverlayBMP(ChannelHandle handle, const OverlayBitmap *overl
   StoreError(ZELVO_OK);
   std::lock_guard lock(c->window_lock);
   for (CVideoRenderer *window = c->extra_windows; window; window = window->next) window->SetOverlayBitmap(overlay);
-  return renderer->SetOverlayBitmap(overlay);
+  return zelvo::ExportResult(renderer->SetOverlayBitmap(overlay));
 }
 
 int32_t Zelvo_SetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t stream, float alpha) {
@@ -125,7 +125,7 @@ int32_t Zelvo_SetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t s
   if (!c) return 0;
   CVideoRenderer *renderer = Renderer(c, window_id);
   if (!renderer) return 0;
-  return zelvo::Succeeded(renderer->SetAlpha(stream, alpha / 100.0f)) ? 1 : 0;
+  return zelvo::ExportResult(zelvo::Succeeded(renderer->SetAlpha(stream, alpha / 100.0f)));
 }
 
 float Zelvo_GetVideoAlpha(ChannelHandle handle, uint32_t window_id, uint32_t stream) {
@@ -147,14 +147,14 @@ int32_t Zelvo_ChannelColorRange(ChannelHandle handle, uint32_t stream, ColorRang
   auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = UsableRenderer(c);
-  return renderer ? renderer->GetColorRange(stream, range) : 0;
+  return zelvo::ExportResult(renderer && renderer->GetColorRange(stream, range));
 }
 
 int32_t Zelvo_ChannelSetColors(ChannelHandle handle, uint32_t stream, const ColorValues *values) {
   auto c = zelvo::FindChannel(handle);
   if (!c) return 0;
   CVideoRenderer *renderer = UsableRenderer(c);
-  return renderer ? renderer->SetColors(stream, values) : 0;
+  return zelvo::ExportResult(renderer && renderer->SetColors(stream, values));
 }
 
 }  // extern "C"

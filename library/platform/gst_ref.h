@@ -72,5 +72,7 @@ using CapsRef = GstRef<GstCaps, MiniObjectTraits<GstCaps>>;
 using MessageRef = GstRef<GstMessage, MiniObjectTraits<GstMessage>>;
 using EventRef = GstRef<GstEvent, MiniObjectTraits<GstEvent>>;
 using StringRef = GstRef<gchar, StringTraits>;
+using BufferRef = GstRef<GstBuffer, MiniObjectTraits<GstBuffer>>;
+using SampleRef = GstRef<GstSample, MiniObjectTraits<GstSample>>;
 
 }  // namespace zelvo::platform

@@ -23,11 +23,8 @@ void ReadRendererName(GstGLContext *context, gpointer data) {
 // A GL context made once on the display, asked for its renderer, and let go.
 std::string ProbeRendererName() {
   if (!platform::X11Available()) return {};
-  for (const char *factory : {"glimagesink", "glupload"}) {
-    GstElementFactory *found = gst_element_factory_find(factory);
-    if (!found) return {};
-    gst_object_unref(found);
-  }
+  for (const char *factory : {"glimagesink", "glupload"})
+    if (!platform::GstRef<GstElementFactory>::Adopt(gst_element_factory_find(factory))) return {};
   std::string name;
   const auto display = platform::GstRef<GstGLDisplay>::Adopt(gst_gl_display_new());
   const auto context = platform::GstRef<GstGLContext>::Adopt(gst_gl_context_new(display.get()));

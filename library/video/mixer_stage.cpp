@@ -111,20 +111,16 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, probe, nullptr, nullptr);
   }
   g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());
-  stage->output_ = gst_element_get_static_pad(stage->last_, "src");
+  stage->output_ = platform::PadRef::Adopt(gst_element_get_static_pad(stage->last_, "src"));
   stage->frame_probe_ =
-      gst_pad_add_probe(stage->output_, GST_PAD_PROBE_TYPE_BUFFER, &MixerStage::OnFrame, stage.get(), nullptr);
+      gst_pad_add_probe(stage->output_.get(), GST_PAD_PROBE_TYPE_BUFFER, &MixerStage::OnFrame, stage.get(), nullptr);
   return stage;
 }
 
 MixerStage::~MixerStage() {
   // The elements outlive the stage inside their bin: no callback may reach it.
   g_signal_handlers_disconnect_by_data(last_, this);
-  gst_pad_remove_probe(output_, frame_probe_);
-  gst_object_unref(output_);
-  if (overlay_pixels_) gst_buffer_unref(overlay_pixels_);
-  if (composition_) gst_video_overlay_composition_unref(composition_);
-  if (last_frame_) gst_buffer_unref(last_frame_);
+  gst_pad_remove_probe(output_.get(), frame_probe_);
 }
 
 // --- opacity and colours ------------------------------------------------
@@ -186,25 +182,26 @@ namespace {
 
 // The source rectangle of a bitmap block as BGRA with a video meta, the
 // colour key transparent; null for a block that cannot be read.
-GstBuffer *OverlayPixels(const OverlayBitmap &overlay) {
+platform::BufferRef OverlayPixels(const OverlayBitmap &overlay) {
   const auto *header = static_cast<const ZelvoBitmapInfoHeader *>(overlay.bitmap);
   if (!header || header->biSize < sizeof(ZelvoBitmapInfoHeader) || header->biCompression != 0 ||
       (header->biBitCount != 32 && header->biBitCount != 24) || header->biWidth <= 0 || header->biWidth > kMaxSide ||
       header->biHeight == 0 || std::abs(header->biHeight) > kMaxSide)
-    return nullptr;
+    return {};
   const int32_t width = header->biWidth, height = std::abs(header->biHeight);
   const int32_t left = std::max(overlay.source.left, 0), top = std::max(overlay.source.top, 0);
   const int32_t right = std::min(overlay.source.right, width);
   const int32_t bottom = std::min(overlay.source.bottom, height);
-  if (right <= left || bottom <= top) return nullptr;
+  if (right <= left || bottom <= top) return {};
 
   const int bytes = header->biBitCount / 8;
   const size_t stride = (size_t(width) * bytes + 3) & ~size_t(3);
   const auto *pixels = reinterpret_cast<const uint8_t *>(header) + header->biSize;
   const int32_t out_width = right - left, out_height = bottom - top;
-  GstBuffer *buffer = gst_buffer_new_allocate(nullptr, size_t(out_width) * out_height * 4, nullptr);
+  auto buffer =
+      platform::BufferRef::Adopt(gst_buffer_new_allocate(nullptr, size_t(out_width) * out_height * 4, nullptr));
   GstMapInfo map;
-  gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+  gst_buffer_map(buffer.get(), &map, GST_MAP_WRITE);
   const uint8_t key_r = overlay.color_key & 0xFF, key_g = (overlay.color_key >> 8) & 0xFF,
                 key_b = (overlay.color_key >> 16) & 0xFF;
   for (int32_t y = 0; y < out_height; ++y) {
@@ -219,27 +216,25 @@ GstBuffer *OverlayPixels(const OverlayBitmap &overlay) {
       out[3] = in[0] == key_b && in[1] == key_g && in[2] == key_r ? 0 : 255;
     }
   }
-  gst_buffer_unmap(buffer, &map);
-  gst_buffer_add_video_meta(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_OVERLAY_COMPOSITION_FORMAT_RGB, out_width,
-                            out_height);
+  gst_buffer_unmap(buffer.get(), &map);
+  gst_buffer_add_video_meta(buffer.get(), GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_OVERLAY_COMPOSITION_FORMAT_RGB,
+                            out_width, out_height);
   return buffer;
 }
 
 }  // namespace
 
 bool MixerStage::SetOverlay(const OverlayBitmap &overlay) {
-  GstBuffer *pixels = nullptr;
+  platform::BufferRef pixels;
   if (overlay.show > 0) {
     pixels = OverlayPixels(overlay);
     if (!pixels) return false;
   }
   std::lock_guard lock(lock_);
-  if (overlay_pixels_) gst_buffer_unref(overlay_pixels_);
-  overlay_pixels_ = pixels;
+  overlay_pixels_ = std::move(pixels);
   overlay_dest_ = overlay.dest;
   overlay_alpha_ = std::isfinite(overlay.alpha) ? std::clamp(overlay.alpha, 0.0f, 1.0f) : 1.0f;
-  if (composition_) gst_video_overlay_composition_unref(composition_);
-  composition_ = nullptr;
+  composition_.reset();
   return true;
 }
 
@@ -250,22 +245,22 @@ GstVideoOverlayComposition *MixerStage::OnDraw(GstElement *, GstSample *sample, 
   GstVideoInfo info;
   if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return nullptr;
   if (!self->composition_ || self->composed_width_ != info.width || self->composed_height_ != info.height) {
-    if (self->composition_) gst_video_overlay_composition_unref(self->composition_);
-    self->composition_ = nullptr;
+    self->composition_.reset();
     const ZelvoNormalizedRect &dest = self->overlay_dest_;
     const int x = int(std::lround(dest.left * info.width)), y = int(std::lround(dest.top * info.height));
     const int w = int(std::lround((dest.right - dest.left) * info.width));
     const int h = int(std::lround((dest.bottom - dest.top) * info.height));
     if (w <= 0 || h <= 0) return nullptr;
-    GstVideoOverlayRectangle *rectangle = gst_video_overlay_rectangle_new_raw(
-        self->overlay_pixels_, x, y, guint(w), guint(h), GST_VIDEO_OVERLAY_FORMAT_FLAG_NONE);
-    gst_video_overlay_rectangle_set_global_alpha(rectangle, self->overlay_alpha_);
-    self->composition_ = gst_video_overlay_composition_new(rectangle);
-    gst_video_overlay_rectangle_unref(rectangle);
+    using RectangleRef =
+        platform::GstRef<GstVideoOverlayRectangle, platform::MiniObjectTraits<GstVideoOverlayRectangle>>;
+    const auto rectangle = RectangleRef::Adopt(gst_video_overlay_rectangle_new_raw(
+        self->overlay_pixels_.get(), x, y, guint(w), guint(h), GST_VIDEO_OVERLAY_FORMAT_FLAG_NONE));
+    gst_video_overlay_rectangle_set_global_alpha(rectangle.get(), self->overlay_alpha_);
+    self->composition_ = CompositionRef::Adopt(gst_video_overlay_composition_new(rectangle.get()));
     self->composed_width_ = info.width;
     self->composed_height_ = info.height;
   }
-  return gst_video_overlay_composition_ref(self->composition_);
+  return gst_video_overlay_composition_ref(self->composition_.get());
 }
 
 // --- current image ----------------------------------------------------------
@@ -273,41 +268,39 @@ GstVideoOverlayComposition *MixerStage::OnDraw(GstElement *, GstSample *sample, 
 GstPadProbeReturn MixerStage::OnFrame(GstPad *, GstPadProbeInfo *info, gpointer data) {
   auto *self = static_cast<MixerStage *>(data);
   std::lock_guard lock(self->lock_);
-  gst_buffer_replace(&self->last_frame_, GST_PAD_PROBE_INFO_BUFFER(info));
+  self->last_frame_ = platform::BufferRef::Share(GST_PAD_PROBE_INFO_BUFFER(info));
   return GST_PAD_PROBE_OK;
 }
 
 void *MixerStage::CurrentImage() {
-  GstSample *sample = nullptr;
+  platform::SampleRef sample;
   {
     std::lock_guard lock(lock_);
-    GstCaps *caps = gst_pad_get_current_caps(output_);
+    auto caps = platform::CapsRef::Adopt(gst_pad_get_current_caps(output_.get()));
     if (last_frame_ && caps) {
       // Frames for a sink that blends overlays itself carry the overlay as
       // a meta (a caps feature the converter refuses); their pixels are in
       // ordinary memory all the same.
-      caps = gst_caps_make_writable(caps);
-      gst_caps_set_features(caps, 0, nullptr);
-      sample = gst_sample_new(last_frame_, caps, nullptr, nullptr);
+      caps = platform::CapsRef::Adopt(gst_caps_make_writable(caps.release()));
+      gst_caps_set_features(caps.get(), 0, nullptr);
+      sample = platform::SampleRef::Adopt(gst_sample_new(last_frame_.get(), caps.get(), nullptr, nullptr));
     }
-    if (caps) gst_caps_unref(caps);
   }
   if (!sample) return nullptr;
   GstVideoInfo info;
-  gst_video_info_from_caps(&info, gst_sample_get_caps(sample));
-  GstCaps *bgra =
+  gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()));
+  const auto bgra = platform::CapsRef::Adopt(
       gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", G_TYPE_INT, info.width, "height",
-                          G_TYPE_INT, info.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-  GstSample *converted = gst_video_convert_sample(sample, bgra, kImageTimeoutMs * GST_MSECOND, nullptr);
-  gst_caps_unref(bgra);
-  gst_sample_unref(sample);
+                          G_TYPE_INT, info.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
+  const auto converted = platform::SampleRef::Adopt(
+      gst_video_convert_sample(sample.get(), bgra.get(), kImageTimeoutMs * GST_MSECOND, nullptr));
   if (!converted) return nullptr;
 
   void *image = nullptr;
   GstVideoInfo out;
   GstVideoFrame frame;
-  if (gst_video_info_from_caps(&out, gst_sample_get_caps(converted)) &&
-      gst_video_frame_map(&frame, &out, gst_sample_get_buffer(converted), GST_MAP_READ)) {
+  if (gst_video_info_from_caps(&out, gst_sample_get_caps(converted.get())) &&
+      gst_video_frame_map(&frame, &out, gst_sample_get_buffer(converted.get()), GST_MAP_READ)) {
     const size_t row = size_t(out.width) * 4, size = row * out.height;
     image = std::malloc(sizeof(ZelvoBitmapInfoHeader) + size);
     if (image) {
@@ -326,7 +319,6 @@ void *MixerStage::CurrentImage() {
     }
     gst_video_frame_unmap(&frame);
   }
-  gst_sample_unref(converted);
   return image;
 }
 

@@ -24,6 +24,9 @@
 namespace zelvo {
 
 class MixerStage {
+  using CompositionRef =
+      platform::GstRef<GstVideoOverlayComposition, platform::MiniObjectTraits<GstVideoOverlayComposition>>;
+
  public:
   // The elements of a new stage added to `bin` and linked; null when an
   // element is not installed (nothing is left in the bin then).
@@ -67,14 +70,14 @@ class MixerStage {
 
   // Guards the overlay and the last frame, shared with the streaming thread.
   std::mutex lock_;
-  GstBuffer *overlay_pixels_ = nullptr;  // BGRA of the source rectangle, with video meta
+  platform::BufferRef overlay_pixels_;  // BGRA of the source rectangle, with video meta
   ZelvoNormalizedRect overlay_dest_{};
   float overlay_alpha_ = 1.0f;
-  GstVideoOverlayComposition *composition_ = nullptr;  // for composed_width_ x composed_height_
+  CompositionRef composition_;  // for composed_width_ x composed_height_
   int composed_width_ = 0, composed_height_ = 0;
-  GstBuffer *last_frame_ = nullptr;
-  GstPad *output_ = nullptr;
-  gulong frame_probe_ = 0;  // the stage's output, whose caps describe last_frame_
+  platform::BufferRef last_frame_;
+  platform::PadRef output_;  // the stage's output, whose caps describe last_frame_
+  gulong frame_probe_ = 0;
 };
 
 }  // namespace zelvo

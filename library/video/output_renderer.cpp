@@ -39,21 +39,21 @@ float OutputRenderer::GetAlpha(uint32_t stream) {
   return controls_.streams && stage && stream == kOnlyStream ? stage->alpha() : 1.0f;
 }
 
-int32_t OutputRenderer::SetOutputRect(uint32_t stream, const platform::Rect *rect) {
+bool OutputRenderer::SetOutputRect(uint32_t stream, const platform::Rect *rect) {
   MixerStage *stage = mixer();
-  if (!controls_.streams || !stage || !rect || stream != kOnlyStream) return 0;
+  if (!controls_.streams || !stage || !rect || stream != kOnlyStream) return false;
   // Unknown native size: the rectangle cannot be expressed in the picture.
-  if (video_width <= 0 || video_height <= 0) return 0;
+  if (video_width <= 0 || video_height <= 0) return false;
   // Fractions of the native size in steps of 0.01.
   auto across = [this](int32_t v) { return float(int64_t(v) * 100 / video_width) / 100.0f; };
   auto down = [this](int32_t v) { return float(int64_t(v) * 100 / video_height) / 100.0f; };
   const ZelvoNormalizedRect fractions{across(rect->left), down(rect->top), across(rect->right), down(rect->bottom)};
-  return stage->SetOutputRect(fractions, video_width, video_height) ? 1 : 0;
+  return stage->SetOutputRect(fractions, video_width, video_height);
 }
 
-int32_t OutputRenderer::SetOverlayBitmap(const OverlayBitmap *overlay) {
+bool OutputRenderer::SetOverlayBitmap(const OverlayBitmap *overlay) {
   MixerStage *stage = mixer();
-  return stage && overlay && stage->SetOverlay(*overlay) ? 1 : 0;
+  return stage && overlay && stage->SetOverlay(*overlay);
 }
 
 void *OutputRenderer::GetCurrentImage() {
@@ -67,13 +67,13 @@ MixerStage *OutputRenderer::ColorMixer(uint32_t stream) const {
   return mixer();
 }
 
-int32_t OutputRenderer::GetColorRange(uint32_t stream, ColorRange *range) {
-  return range && ColorMixer(stream) && MixerStage::GetColorRange(range) ? 1 : 0;
+bool OutputRenderer::GetColorRange(uint32_t stream, ColorRange *range) {
+  return range && ColorMixer(stream) && MixerStage::GetColorRange(range);
 }
 
-int32_t OutputRenderer::SetColors(uint32_t stream, const ColorValues *values) {
+bool OutputRenderer::SetColors(uint32_t stream, const ColorValues *values) {
   MixerStage *stage = ColorMixer(stream);
-  return values && stage && stage->SetColors(*values) ? 1 : 0;
+  return values && stage && stage->SetColors(*values);
 }
 
 bool OutputRenderer::GetPictureRect(platform::Rect *rect) const {

@@ -16,11 +16,11 @@ class OutputRenderer : public RendererBase {
  public:
   Status SetAlpha(uint32_t stream, float alpha) override;
   float GetAlpha(uint32_t stream) override;
-  int32_t SetOverlayBitmap(const OverlayBitmap *overlay) override;
-  int32_t SetOutputRect(uint32_t stream, const platform::Rect *rect) override;
+  bool SetOverlayBitmap(const OverlayBitmap *overlay) override;
+  bool SetOutputRect(uint32_t stream, const platform::Rect *rect) override;
   void *GetCurrentImage() override;
-  int32_t GetColorRange(uint32_t stream, ColorRange *range) override;
-  int32_t SetColors(uint32_t stream, const ColorValues *values) override;
+  bool GetColorRange(uint32_t stream, ColorRange *range) override;
+  bool SetColors(uint32_t stream, const ColorValues *values) override;
   bool GetPictureRect(platform::Rect *rect) const override;
   bool TakeRescaled() override { return output_ && output_->TakeRescaled(); }
 

@@ -14,7 +14,9 @@
 #include <gst/video/gstvideosink.h>
 
 #include <mutex>
+#include <string>
 
+#include "platform/gst_ref.h"
 #include "video/video_format_code.h"
 
 namespace zelvo {
@@ -49,14 +51,12 @@ void c_own_video_renderer_finalize(GObject *object);
 void c_own_video_renderer_class_init(COwnVideoRendererClass *klass) {
   GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
   // Raw video in the formats a VideoFormatCode names, nothing else.
-  gchar *formats = g_strdup_printf(
-      "video/x-raw, format = (string) %s, width = (int) [ 1, max ], "
-      "height = (int) [ 1, max ], framerate = (fraction) [ 0, max ]",
-      VideoFormatCodeCapsFormats().c_str());
-  GstCaps *caps = gst_caps_from_string(formats);
-  g_free(formats);
-  gst_element_class_add_pad_template(element_class, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
-  gst_caps_unref(caps);
+  const std::string formats =
+      "video/x-raw, format = (string) " + VideoFormatCodeCapsFormats() +
+      ", width = (int) [ 1, max ], height = (int) [ 1, max ], framerate = (fraction) [ 0, max ]";
+  const auto caps = platform::CapsRef::Adopt(gst_caps_from_string(formats.c_str()));
+  gst_element_class_add_pad_template(element_class,
+                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps.get()));
   gst_element_class_set_static_metadata(element_class, "Video Renderer", "Sink/Video",
                                         "Hands every video frame to the caller's callbacks", "Zelvo");
   G_OBJECT_CLASS(klass)->constructed = c_own_video_renderer_constructed;
@@ -104,21 +104,17 @@ bool AskCaller(COwnVideoRenderer *self, const GstStructure *structure) {
 // The template formats the caller accepts, in the template's order of
 // preference (or the filter's, when upstream gives one).
 GstCaps *c_own_video_renderer_get_caps(GstBaseSink *sink, GstCaps *filter) {
-  GstCaps *offered = gst_pad_get_pad_template_caps(GST_BASE_SINK_PAD(sink));
-  if (filter) {
-    GstCaps *intersection = gst_caps_intersect_full(filter, offered, GST_CAPS_INTERSECT_FIRST);
-    gst_caps_unref(offered);
-    offered = intersection;
-  }
-  offered = gst_caps_normalize(offered);
+  auto offered = platform::CapsRef::Adopt(gst_pad_get_pad_template_caps(GST_BASE_SINK_PAD(sink)));
+  if (filter)
+    offered = platform::CapsRef::Adopt(gst_caps_intersect_full(filter, offered.get(), GST_CAPS_INTERSECT_FIRST));
+  offered = platform::CapsRef::Adopt(gst_caps_normalize(offered.release()));
   GstCaps *accepted = gst_caps_new_empty();
-  for (guint i = 0; i < gst_caps_get_size(offered); ++i) {
-    const GstStructure *structure = gst_caps_get_structure(offered, i);
+  for (guint i = 0; i < gst_caps_get_size(offered.get()); ++i) {
+    const GstStructure *structure = gst_caps_get_structure(offered.get(), i);
     if (AskCaller(OWN_VIDEO_RENDERER(sink), structure))
       gst_caps_append_structure_full(accepted, gst_structure_copy(structure),
-                                     gst_caps_features_copy(gst_caps_get_features(offered, i)));
+                                     gst_caps_features_copy(gst_caps_get_features(offered.get(), i)));
   }
-  gst_caps_unref(offered);
   return accepted;
 }
 
@@ -129,9 +125,9 @@ gboolean c_own_video_renderer_query(GstBaseSink *sink, GstQuery *query) {
     return GST_BASE_SINK_CLASS(c_own_video_renderer_parent_class)->query(sink, query);
   GstCaps *caps = nullptr;
   gst_query_parse_accept_caps(query, &caps);
-  GstCaps *accepted = c_own_video_renderer_get_caps(sink, caps);
-  gst_query_set_accept_caps_result(query, !gst_caps_is_empty(accepted) && gst_caps_is_subset(caps, accepted));
-  gst_caps_unref(accepted);
+  const auto accepted = platform::CapsRef::Adopt(c_own_video_renderer_get_caps(sink, caps));
+  gst_query_set_accept_caps_result(query,
+                                   !gst_caps_is_empty(accepted.get()) && gst_caps_is_subset(caps, accepted.get()));
   return TRUE;
 }
 

@@ -80,15 +80,14 @@ Status RendererBase::MakeElement(const char *factory, platform::ElementRef *elem
 void RendererBase::ReadCapsFormat(int32_t *width, int32_t *height, double *rate) const {
   *rate = kDefaultFrameRate;
   if (!watched_pad_) return;
-  GstCaps *caps = gst_pad_get_current_caps(watched_pad_.get());
+  const auto caps = platform::CapsRef::Adopt(gst_pad_get_current_caps(watched_pad_.get()));
   if (!caps) return;
-  const GstStructure *structure = gst_caps_get_structure(caps, 0);
+  const GstStructure *structure = gst_caps_get_structure(caps.get(), 0);
   gst_structure_get_int(structure, "width", width);
   gst_structure_get_int(structure, "height", height);
   int numerator = 0, denominator = 1;
   if (gst_structure_get_fraction(structure, "framerate", &numerator, &denominator) && numerator > 0 && denominator > 0)
     *rate = double(numerator) / denominator;
-  gst_caps_unref(caps);
 }
 
 void RendererBase::Drop() {

@@ -19,22 +19,22 @@ class RendererBase : public CVideoRenderer {
  public:
   ~RendererBase() override;
 
-  int32_t IsReady() const override { return filter_ ? 1 : 0; }
-  int32_t CanFullscreen() const override { return 0; }
-  Status SetFullscreen(int32_t on) override { return 0; }
+  bool IsReady() const override { return bool(filter_); }
+  bool CanFullscreen() const override { return false; }
+  Status SetFullscreen(bool on) override { return S_OK; }
   Status Create(platform::Graph *graph, uintptr_t window, GstPad *upstream, const char *name) final;
   Status CompleteGraph(platform::Graph *graph) override;
-  Status SetWindow(uintptr_t window, const WindowPlacement *placement) override { return 0; }
-  Status Repaint(uintptr_t window, uintptr_t device_context) override { return 0; }
+  Status SetWindow(uintptr_t window, const WindowPlacement *placement) override { return S_OK; }
+  Status Repaint(uintptr_t window, uintptr_t device_context) override { return S_OK; }
   // Alpha, overlay bitmap, output rectangle, current image and colours:
   // the answers of a renderer without a mixer (OutputRenderer has one).
-  Status SetAlpha(uint32_t stream, float alpha) override { return 0; }
+  Status SetAlpha(uint32_t stream, float alpha) override { return S_OK; }
   float GetAlpha(uint32_t stream) override { return 1.0f; }
-  int32_t SetOverlayBitmap(const OverlayBitmap *overlay) override { return 0; }
-  int32_t SetOutputRect(uint32_t stream, const platform::Rect *rect) override { return 0; }
+  bool SetOverlayBitmap(const OverlayBitmap *overlay) override { return false; }
+  bool SetOutputRect(uint32_t stream, const platform::Rect *rect) override { return false; }
   void *GetCurrentImage() override { return nullptr; }
-  int32_t GetColorRange(uint32_t stream, ColorRange *range) override { return 0; }
-  int32_t SetColors(uint32_t stream, const ColorValues *values) override { return 0; }
+  bool GetColorRange(uint32_t stream, ColorRange *range) override { return false; }
+  bool SetColors(uint32_t stream, const ColorValues *values) override { return false; }
 
   // The filter this renderer added to its graph; null once dropped.
   GstElement *filter() const { return filter_.get(); }

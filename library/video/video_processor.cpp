@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/gst_ref.h"
 #include "video/video_format_code.h"
 
 namespace zelvo {
@@ -89,12 +91,12 @@ void video_processor_class_init(VideoProcessorElementClass *klass) {
   auto *element_class = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(element_class, "Video Processor", "Filter/Video",
                                         "Runs a channel's frame-processing callbacks", "Lumivista developers");
-  gchar *formats = g_strdup_printf("video/x-raw, format = (string) %s", VideoFormatCodeCapsFormats().c_str());
-  GstCaps *caps = gst_caps_from_string(formats);
-  g_free(formats);
-  gst_element_class_add_pad_template(element_class, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
-  gst_element_class_add_pad_template(element_class, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
-  gst_caps_unref(caps);
+  const std::string formats = "video/x-raw, format = (string) " + VideoFormatCodeCapsFormats();
+  const auto caps = platform::CapsRef::Adopt(gst_caps_from_string(formats.c_str()));
+  gst_element_class_add_pad_template(element_class,
+                                     gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps.get()));
+  gst_element_class_add_pad_template(element_class,
+                                     gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps.get()));
   G_OBJECT_CLASS(klass)->finalize = video_processor_finalize;
   auto *transform_class = GST_BASE_TRANSFORM_CLASS(klass);
   transform_class->set_caps = video_processor_set_caps;

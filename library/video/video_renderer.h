@@ -36,9 +36,10 @@ class CVideoRenderer {
  public:
   virtual ~CVideoRenderer() = default;
 
-  virtual int32_t IsReady() const = 0;
-  virtual int32_t CanFullscreen() const = 0;
-  virtual Status SetFullscreen(int32_t on) = 0;
+  // Whether the renderer has its filter (false once dropped).
+  virtual bool IsReady() const = 0;
+  virtual bool CanFullscreen() const = 0;
+  virtual Status SetFullscreen(bool on) = 0;
   // Adds the renderer's filter to `graph` under `name`, drawing into
   // `window`; connects `upstream` to it when given.
   virtual Status Create(platform::Graph *graph, uintptr_t window, GstPad *upstream, const char *name) = 0;
@@ -51,12 +52,12 @@ class CVideoRenderer {
   virtual Status Repaint(uintptr_t window, uintptr_t device_context) = 0;
   virtual Status SetAlpha(uint32_t stream, float alpha) = 0;
   virtual float GetAlpha(uint32_t stream) = 0;
-  virtual int32_t SetOverlayBitmap(const OverlayBitmap *overlay) = 0;
-  virtual int32_t SetOutputRect(uint32_t stream, const platform::Rect *rect) = 0;
+  virtual bool SetOverlayBitmap(const OverlayBitmap *overlay) = 0;
+  virtual bool SetOutputRect(uint32_t stream, const platform::Rect *rect) = 0;
   // A packed 32-bit DIB (BITMAPINFOHEADER + pixels) from malloc, or null.
   virtual void *GetCurrentImage() = 0;
-  virtual int32_t GetColorRange(uint32_t stream, ColorRange *range) = 0;
-  virtual int32_t SetColors(uint32_t stream, const ColorValues *values) = 0;
+  virtual bool GetColorRange(uint32_t stream, ColorRange *range) = 0;
+  virtual bool SetColors(uint32_t stream, const ColorValues *values) = 0;
   // Where the picture itself is drawn in its window's client area (left,
   // top, right, bottom), inside the rectangle it was last placed at and
   // without the black bars of a kind that keeps the picture's shape: for

@@ -13,7 +13,7 @@ Status WindowModeRenderer::MakeFilter(uintptr_t window, platform::ElementRef *fi
 }
 
 Status WindowModeRenderer::SetWindow(uintptr_t window, const WindowPlacement *placement) {
-  if (!output_) return 1;
+  if (!output_) return S_FALSE;
   if (window) {
     output_->SetWindow(window);
     this->window = window;
@@ -22,15 +22,15 @@ Status WindowModeRenderer::SetWindow(uintptr_t window, const WindowPlacement *pl
   if (placement) {
     area = placement->AsPositionAndSize();
   } else if (!platform::GetClientRect(window ? window : this->window, &area)) {
-    return 0;
+    return S_OK;
   }
   output_->Place(area);
-  return 0;
+  return S_OK;
 }
 
-Status WindowModeRenderer::SetFullscreen(int32_t on) {
-  if (!output_) return 1;
-  return output_->SetFullscreen(on != 0);
+Status WindowModeRenderer::SetFullscreen(bool on) {
+  if (!output_) return S_FALSE;
+  return output_->SetFullscreen(on);
 }
 
 }  // namespace zelvo

@@ -11,8 +11,8 @@ namespace zelvo {
 
 class WindowModeRenderer : public OutputRenderer {
  public:
-  int32_t CanFullscreen() const override { return 1; }
-  Status SetFullscreen(int32_t on) override;
+  bool CanFullscreen() const override { return true; }
+  Status SetFullscreen(bool on) override;
   // `rect` is (left, top, width, height) of the child window.
   Status SetWindow(uintptr_t window, const WindowPlacement *placement) override;
 

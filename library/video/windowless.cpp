@@ -28,13 +28,13 @@ Status WindowlessRenderer::SetWindow(uintptr_t window, const WindowPlacement *pl
 }
 
 Status WindowlessRenderer::Repaint(uintptr_t window, uintptr_t device_context) {
-  if (!output_) return 1;
+  if (!output_) return S_FALSE;
   output_->Expose();
   return S_OK;
 }
 
 Status CEVR::Repaint(uintptr_t window, uintptr_t device_context) {
-  return IsReady() ? WindowlessRenderer::Repaint(window, device_context) : 0;
+  return IsReady() ? WindowlessRenderer::Repaint(window, device_context) : S_OK;
 }
 
 }  // namespace zelvo

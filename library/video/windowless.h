@@ -20,8 +20,8 @@ class WindowlessRenderer : public OutputRenderer {
   // `rect` is the destination rectangle (left, top, right, bottom).
   Status SetWindow(uintptr_t window, const WindowPlacement *placement) override;
   Status Repaint(uintptr_t window, uintptr_t device_context) override;
-  // Nothing depends on the display mode here; 1 once dropped.
-  Status SetFullscreen(int32_t on) override { return 1; }
+  // Nothing depends on the display mode here; S_FALSE once dropped.
+  Status SetFullscreen(bool on) override { return S_FALSE; }
 
  protected:
   // `dropped_status` is what SetWindow answers once the filter was dropped.
@@ -39,7 +39,7 @@ class WindowlessRenderer : public OutputRenderer {
 class VMR7Windowless : public WindowlessRenderer {
  public:
   VMR7Windowless()
-      : WindowlessRenderer(VideoOutput::Engine::Software, VideoOutput::Surface::ChildWindow, 0,
+      : WindowlessRenderer(VideoOutput::Engine::Software, VideoOutput::Surface::ChildWindow, S_OK,
                            {.streams = true, .colors = false}) {}
 };
 
@@ -47,7 +47,7 @@ class VMR7Windowless : public WindowlessRenderer {
 class VMR9Windowless : public WindowlessRenderer {
  public:
   VMR9Windowless()
-      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, 1,
+      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::RenderRectangle, S_FALSE,
                            {.streams = true, .colors = true}) {}
 };
 
@@ -55,15 +55,15 @@ class VMR9Windowless : public WindowlessRenderer {
 class CEVR : public WindowlessRenderer {
  public:
   CEVR()
-      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::ChildWindow, 0,
+      : WindowlessRenderer(VideoOutput::Engine::Gl, VideoOutput::Surface::ChildWindow, S_OK,
                            {.streams = false, .colors = true}) {}
-  int32_t CanFullscreen() const override { return 1; }
+  bool CanFullscreen() const override { return true; }
   // The picture covers the whole screen, letter-boxed, or goes back to its
-  // rectangle; 1 once dropped.
-  Status SetFullscreen(int32_t on) override { return output_ ? output_->SetFullscreen(on != 0) : 1; }
+  // rectangle; S_FALSE once dropped.
+  Status SetFullscreen(bool on) override { return output_ ? output_->SetFullscreen(on) : S_FALSE; }
   Status Repaint(uintptr_t window, uintptr_t device_context) override;
   // This kind has no per-stream alpha: accepted without effect.
-  Status SetAlpha(uint32_t stream, float alpha) override { return 1; }
+  Status SetAlpha(uint32_t stream, float alpha) override { return S_FALSE; }
 };
 
 }  // namespace zelvo

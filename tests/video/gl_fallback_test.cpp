@@ -30,7 +30,7 @@ TEST_F(GlFallbackTest, GlKindsDrawWithoutOpenGl) {
     platform::Graph graph;
     auto renderer = MakeVideoRenderer(kind);
     ASSERT_EQ(renderer->Create(&graph, 0, nullptr, RendererFilterName(kind)), S_OK);
-    EXPECT_EQ(renderer->IsReady(), 1);
+    EXPECT_TRUE(renderer->IsReady());
     EXPECT_TRUE(graph.FindFilterByName(RendererFilterName(kind)));
   }
 }
@@ -42,12 +42,12 @@ TEST_F(GlFallbackTest, DemandedOpenGlFailsAndLeavesTheGraphAlone) {
     SCOPED_TRACE(kind);
     auto renderer = MakeVideoRenderer(kind);
     EXPECT_LT(renderer->Create(&graph, 0, nullptr, RendererFilterName(kind)), 0);
-    EXPECT_EQ(renderer->IsReady(), 0);
+    EXPECT_FALSE(renderer->IsReady());
     EXPECT_TRUE(graph.EnumFilters().empty());
   }
   auto fallback = MakeVideoRenderer(1);
   EXPECT_EQ(fallback->Create(&graph, 0, nullptr, RendererFilterName(1)), S_OK);
-  EXPECT_EQ(fallback->IsReady(), 1);
+  EXPECT_TRUE(fallback->IsReady());
   EXPECT_TRUE(graph.FindFilterByName(RendererFilterName(1)));
   unsetenv("ZELVO_OPENGL");
 }

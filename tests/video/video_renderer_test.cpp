@@ -159,7 +159,7 @@ TEST_P(WindowModeTest, ChildWindowFilledByThePicture) {
   ASSERT_TRUE(window.mapped());
   ASSERT_EQ(Build(kind, "quadrants.mp4", window.id()), S_OK);
   EXPECT_EQ(renderer_->window, window.id());
-  EXPECT_EQ(renderer_->CanFullscreen(), 1);
+  EXPECT_TRUE(renderer_->CanFullscreen());
   ASSERT_EQ(Place(10, 20, 300, 200), 0);
   ASSERT_EQ(graph_->Run(), S_OK);
 
@@ -204,9 +204,9 @@ TEST_P(WindowModeTest, FullscreenCoversTheScreenAndReturns) {
   // The test window sits at the screen's top-left corner, inside the red
   // quadrant of a full-screen picture.
   EXPECT_TRUE(Shows(window.id(), {{15, 25, 'R'}, {300, 200, 'K'}}));
-  EXPECT_EQ(renderer_->SetFullscreen(1), S_OK);
+  EXPECT_EQ(renderer_->SetFullscreen(true), S_OK);
   EXPECT_TRUE(Shows(window.id(), {{300, 200, 'R'}, {5, 5, 'R'}}));
-  EXPECT_EQ(renderer_->SetFullscreen(0), S_OK);
+  EXPECT_EQ(renderer_->SetFullscreen(false), S_OK);
   EXPECT_TRUE(Shows(window.id(), {{15, 25, 'R'}, {300, 200, 'K'}}));
 }
 
@@ -230,7 +230,7 @@ TEST_P(WindowlessTest, PictureLetterBoxedInTheDestination) {
   test::TestWindow window(400, 300);
   ASSERT_TRUE(window.mapped());
   ASSERT_EQ(Build(c.kind, c.media, window.id()), S_OK);
-  EXPECT_EQ(renderer_->CanFullscreen(), c.kind == 5 ? 1 : 0);
+  EXPECT_EQ(renderer_->CanFullscreen(), c.kind == 5);
   ASSERT_EQ(Place(10, 20, 300, 200), 0);
   ASSERT_EQ(graph_->Run(), S_OK);
   std::vector<Probe> probes = Corners(c.picture);
@@ -284,7 +284,7 @@ TEST_P(NativeFormatTest, CompleteGraphReadsSizeAndRate) {
   const FormatCase &c = GetParam();
   test::TestWindow window(400, 300);
   ASSERT_EQ(Build(c.kind, c.media, window.id(), c.kind == 7 ? &kAcceptAny : nullptr), S_OK);
-  EXPECT_EQ(renderer_->IsReady(), 1);
+  EXPECT_TRUE(renderer_->IsReady());
   EXPECT_EQ(renderer_->video_width, c.width);
   EXPECT_EQ(renderer_->video_height, c.height);
   EXPECT_DOUBLE_EQ(renderer_->frame_rate, c.rate);
@@ -308,12 +308,12 @@ TEST_F(RendererTest, EvrFullscreenCoversTheScreenAndReturns) {
   ASSERT_EQ(Place(10, 20, 110, 100), 0);
   ASSERT_EQ(graph_->Run(), S_OK);
   EXPECT_TRUE(Shows(window.id(), {{15, 25, 'R'}, {300, 200, 'K'}}));
-  EXPECT_EQ(renderer_->SetFullscreen(1), S_OK);
+  EXPECT_EQ(renderer_->SetFullscreen(true), S_OK);
   // The 4:3 picture on the wider screen has bars left and right; the test
   // window at the screen's top-left corner sees the left bar and, from the
   // bar's end (240 on a 1920 x 1080 screen), the red quadrant.
   EXPECT_TRUE(Shows(window.id(), {{300, 200, 'R'}}));
-  EXPECT_EQ(renderer_->SetFullscreen(0), S_OK);
+  EXPECT_EQ(renderer_->SetFullscreen(false), S_OK);
   EXPECT_TRUE(Shows(window.id(), {{15, 25, 'R'}, {300, 200, 'K'}}));
 }
 
@@ -322,7 +322,7 @@ TEST_F(RendererTest, UnconnectedRendererIsDropped) {
     SCOPED_TRACE(kind);
     test::TestWindow window(200, 150);
     ASSERT_TRUE(Succeeded(Build(kind, "audio.ogg", window.id())));
-    EXPECT_EQ(renderer_->IsReady(), 0);
+    EXPECT_FALSE(renderer_->IsReady());
     EXPECT_EQ(renderer_->video_width, 0);
     EXPECT_EQ(renderer_->video_height, 0);
     EXPECT_EQ(renderer_->frame_rate, 0.0);
@@ -349,7 +349,7 @@ TEST_F(RendererTest, CreateConnectsTheUpstreamPin) {
     gst_object_unref(output);
     EXPECT_STREQ(renderer_->filter_name, "Video Window 132156");
     renderer_->CompleteGraph(graph_.get());
-    EXPECT_EQ(renderer_->IsReady(), 1);
+    EXPECT_TRUE(renderer_->IsReady());
     TearDown();
   }
 }
@@ -442,7 +442,7 @@ TEST_F(RendererTest, HostWindowVanishingWhilePlaying) {
     test::RunMainContextFor(300);
     window.reset();
     test::RunMainContextFor(500);
-    EXPECT_EQ(renderer_->IsReady(), 1);
+    EXPECT_TRUE(renderer_->IsReady());
     TearDown();
   }
 }
