@@ -6,6 +6,8 @@
 #include "audio/time_machine.h"
 #include "audio/zelvo_audio_dec.h"
 #include "platform/class_registry.h"
+#include "sources/custom_source.h"
+#include "sources/mem_reader.h"
 #include "sources/source_elements.h"
 #include "video/video_processor.h"
 #include "video/video_renderer.h"
@@ -17,6 +19,10 @@ namespace {
 void RegisterFactoryClass(const char *class_id, const char *factory) {
   if (auto id = platform::ParseClassId(class_id))
     platform::RegisterClass(*id, [factory] { return gst_element_factory_make(factory, nullptr); });
+}
+
+void RegisterInternalClass(const char *class_id, const char *factory) {
+  if (auto id = platform::ParseClassId(class_id)) platform::RegisterInternalClass(*id, factory);
 }
 
 }  // namespace
@@ -33,7 +39,9 @@ void RegisterLibraryClasses() {
   RegisterFactoryClass(kAudioDecoderClassId, kAudioDecoderFactory);
   RegisterFactoryClass(kVideoProcessorClassId, kVideoProcessorFactory);
   for (const RendererKind &kind : RendererKinds())
-    if (kind.class_id) RegisterFactoryClass(kind.class_id, kind.factory);
+    if (auto id = platform::ParseClassId(kind.class_id)) platform::RegisterClass(*id, kind.make_filter);
+  RegisterInternalClass(kMemReaderClassId, kMemReaderFactory);
+  RegisterInternalClass(kCustomSourceClassId, kCustomSourceFactory);
   InstallDefaultAudioOutput();
   g_once_init_leave(&once, 1);
 }

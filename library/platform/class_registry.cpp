@@ -10,7 +10,7 @@ namespace zelvo::platform {
 
 namespace {
 
-// Guards the registered classes.
+// Guards the registered classes. An internal class has no maker.
 std::mutex registry_lock;
 std::map<ClassId, ElementMaker> &Registered() {
   static std::map<ClassId, ElementMaker> classes;
@@ -77,11 +77,17 @@ void RegisterClass(const ClassId &id, ElementMaker make) {
   Registered()[id] = std::move(make);
 }
 
+void RegisterInternalClass(const ClassId &id, std::string_view factory_name) {
+  std::lock_guard lock(registry_lock);
+  Registered()[id] = nullptr;
+  Registered()[ClassIdOfFactory(factory_name)] = nullptr;
+}
+
 GstElement *CreateInstance(const ClassId &id) {
   {
     std::lock_guard lock(registry_lock);
     auto it = Registered().find(id);
-    if (it != Registered().end()) return it->second();
+    if (it != Registered().end()) return it->second ? it->second() : nullptr;
   }
   GList *factories = gst_registry_get_feature_list(gst_registry_get(), GST_TYPE_ELEMENT_FACTORY);
   GstElement *element = nullptr;

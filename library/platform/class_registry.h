@@ -1,8 +1,9 @@
 // Class ids: the 128-bit identifiers callers use to name a filter class in
 // the registry text form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". The
-// library's own filters are registered under their fixed ids; every
-// installed GStreamer element factory answers to a name-based id derived
-// from its factory name, so any of them can be created by id.
+// library's own filters and the platform's video renderers are registered
+// under their fixed ids; every installed GStreamer element factory answers
+// to a name-based id derived from its factory name, so any of them can be
+// created by id.
 #pragma once
 
 #include <gst/gst.h>
@@ -34,8 +35,15 @@ ZelvoGuid GuidOfClassId(const ClassId &id);
 ClassId ClassIdOfFactory(std::string_view factory_name);
 
 using ElementMaker = std::function<GstElement *()>;
-// Registers one of the library's own filter classes.
+// Registers a filter class under a fixed id: one of the library's own, or
+// a platform filter under the id callers know it by.
 void RegisterClass(const ClassId &id, ElementMaker make);
+// Registers a class of the library's own that only the library makes,
+// handing it what it reads at construction (a source over a stream). Made
+// by id alone it would have nothing to read and never start, so neither its
+// fixed id nor the name-based id of its element factory creates anything:
+// the id names the class, but callers cannot instantiate it.
+void RegisterInternalClass(const ClassId &id, std::string_view factory_name);
 // Creates an instance (a floating reference) of the class, or null.
 GstElement *CreateInstance(const ClassId &id);
 

@@ -11,6 +11,7 @@ namespace zelvo {
 
 inline constexpr char kCustomSourceFactory[] = "zelvocustomsource";
 inline constexpr char kCustomSourceName[] = "Zelvo Custom Source";
+inline constexpr char kCustomSourceClassId[] = "{17DB5CF6-39BB-4D5B-B0AA-BEBA44673AD4}";
 
 GType CustomSourceType();
 

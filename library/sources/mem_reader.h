@@ -12,6 +12,7 @@ namespace zelvo {
 
 inline constexpr char kMemReaderFactory[] = "zelvomemreader";
 inline constexpr char kMemReaderName[] = "Zelvo Memory Source";
+inline constexpr char kMemReaderClassId[] = "{C553F2C0-1529-11D0-B4D1-00805F6CBBEA}";
 
 GType MemReaderType();
 

@@ -80,13 +80,17 @@ class CVideoRenderer {
 };
 
 // One renderer kind: its ZELVO_RENDERER_* constant, the graph name of its
-// filter, and for the kinds whose filter is an element of the library's own
-// the element's factory and class id (null for the platform's renderers).
+// filter, the class id of that filter's class and what creating the class
+// by that id alone makes. For the library's own renderers that is their
+// element; the platform's renderers are made as the element the kind draws
+// with, without the mixer stage in front of it (on its own it shows the
+// picture in a window of its own). Kinds drawing with the same platform
+// renderer share its id.
 struct RendererKind {
   uint32_t kind;
   const char *graph_name;
-  const char *factory;
   const char *class_id;
+  GstElement *(*make_filter)();  // a floating reference, or null
   std::unique_ptr<CVideoRenderer> (*make)();
 };
 // Every renderer kind, ZELVO_RENDERER_VMR7_WINDOWED to ZELVO_RENDERER_CALLBACK.

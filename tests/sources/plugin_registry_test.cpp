@@ -14,6 +14,7 @@
 #include "plugins/test_plugins.h"
 #include "support/library_fixture.h"
 #include "support/test_env.h"
+#include "video/gl_choice.h"
 
 namespace {
 
@@ -170,6 +171,52 @@ TEST_F(Plugins, ElementPluginsJoinEveryNewGraph) {
   const ChannelHandle later = Open("audio.ogg");
   ASSERT_NE(later, 0u);
   EXPECT_FALSE(ChannelOf(later)->graph->FindFilterByName("Plug-in Effects"));
+}
+
+// What a class id names: the library's own renderers make their elements,
+// the platform's renderers the element their kinds draw with, and the
+// sources that read what the library hands them nothing, by their fixed id
+// or their factory's: as element plug-ins they are left out of new graphs,
+// and as a source filter they fail the build, as a renderer does.
+TEST_F(Plugins, ClassIdsCreateTheirClasses) {
+  using zelvo::platform::ClassIdOfFactory;
+  using zelvo::platform::FormatClassId;
+  const zelvo::GlDrawing gl = zelvo::ChooseGlDrawing();
+  const char *gl_kinds = gl == zelvo::GlDrawing::OpenGl     ? "glimagesink"
+                         : gl == zelvo::GlDrawing::Software ? "ximagesink"
+                                                            : nullptr;
+  const std::string memory_reader = FormatClassId(ClassIdOfFactory("zelvomemreader"));
+  const std::string custom_source = FormatClassId(ClassIdOfFactory("zelvocustomsource"));
+  const struct {
+    const char *id;
+    const char *factory;  // null: nothing is made
+  } cases[] = {
+      {"{64A45125-7343-4772-9DA4-179FAC9D462C}", "zelvonullvideorenderer"},
+      {"{64b45125-7343-4771-9dc4-179fac9d462c}", "zelvoownvideorenderer"},
+      {"{B87BEB7B-8D29-423F-AE4D-6582C10175AC}", "ximagesink"},
+      {"{51B4ABF3-748F-4E3B-A276-C828330E926A}", gl_kinds},
+      {"{FA10746C-9B63-4B6C-BC49-FC300EA5F256}", gl_kinds},
+      {"{C553F2C0-1529-11D0-B4D1-00805F6CBBEA}", nullptr},
+      {"{17DB5CF6-39BB-4D5B-B0AA-BEBA44673AD4}", nullptr},
+      {memory_reader.c_str(), nullptr},
+      {custom_source.c_str(), nullptr},
+  };
+  for (const auto &c : cases) {
+    const auto id = zelvo::platform::ParseClassId(c.id);
+    ASSERT_TRUE(id) << c.id;
+    const auto made = zelvo::platform::ElementRef::Sink(zelvo::platform::CreateInstance(*id));
+    const char *factory = made ? GST_OBJECT_NAME(gst_element_get_factory(made.get())) : nullptr;
+    EXPECT_STREQ(factory, c.factory) << c.id;
+  }
+
+  for (const std::string &source : {memory_reader, custom_source})
+    Zelvo_LoadPluginDS(source.c_str(), "Unfed Source", 0);
+  const ChannelHandle h = Open("audio.ogg");
+  ASSERT_NE(h, 0u);
+  EXPECT_FALSE(ChannelOf(h)->graph->FindFilterByName("Unfed Source"));
+  const std::string file = MediaPath("clip.mp4");
+  for (const char *id : {"{C553F2C0-1529-11D0-B4D1-00805F6CBBEA}", "{B87BEB7B-8D29-423F-AE4D-6582C10175AC}"})
+    EXPECT_EQ(Zelvo_StreamCreateFilter(file.c_str(), id, 0, 0), 0u) << id;
 }
 
 }  // namespace
