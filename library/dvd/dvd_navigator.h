@@ -24,6 +24,9 @@
 namespace zelvo {
 
 inline constexpr char kDvdNavigatorName[] = "DVD Navigator";
+// The navigator's class id. A navigator is only made for a disc a DVD
+// channel opens, so the id names a class nothing can create by id alone.
+inline constexpr char kDvdNavigatorClassId[] = "{9B8C4620-2C1A-11D0-8493-00A02438AD48}";
 
 enum class DvdMenu { Title, Root };
 enum class DvdDirection { Left, Right, Up, Down };

@@ -5,7 +5,9 @@
 #include "audio/audio_output_bin.h"
 #include "audio/time_machine.h"
 #include "audio/zelvo_audio_dec.h"
+#include "dvd/dvd_navigator.h"
 #include "platform/class_registry.h"
+#include "platform/graph.h"
 #include "sources/custom_source.h"
 #include "sources/mem_reader.h"
 #include "sources/source_elements.h"
@@ -38,10 +40,12 @@ void RegisterLibraryClasses() {
   RegisterFactoryClass(kTimeMachineClassId, kTimeMachineFactory);
   RegisterFactoryClass(kAudioDecoderClassId, kAudioDecoderFactory);
   RegisterFactoryClass(kVideoProcessorClassId, kVideoProcessorFactory);
+  RegisterFactoryClass(platform::kTeeClassId, "tee");
   for (const RendererKind &kind : RendererKinds())
     if (auto id = platform::ParseClassId(kind.class_id)) platform::RegisterClass(*id, kind.make_filter);
   RegisterInternalClass(kMemReaderClassId, kMemReaderFactory);
   RegisterInternalClass(kCustomSourceClassId, kCustomSourceFactory);
+  if (auto id = platform::ParseClassId(kDvdNavigatorClassId)) platform::RegisterClass(*id, nullptr);
   InstallDefaultAudioOutput();
   g_once_init_leave(&once, 1);
 }

@@ -36,7 +36,8 @@ ClassId ClassIdOfFactory(std::string_view factory_name);
 
 using ElementMaker = std::function<GstElement *()>;
 // Registers a filter class under a fixed id: one of the library's own, or
-// a platform filter under the id callers know it by.
+// a platform filter under the id callers know it by. An empty `make` names a
+// class that cannot be created by its id alone: creating it gives nothing.
 void RegisterClass(const ClassId &id, ElementMaker make);
 // Registers a class of the library's own that only the library makes,
 // handing it what it reads at construction (a source over a stream). Made

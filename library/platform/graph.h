@@ -95,6 +95,8 @@ inline constexpr char kVideoConverterName[] = "Color Space Converter";
 inline constexpr char kAudioConverterName[] = "Audio Converter";
 inline constexpr char kAudioResamplerName[] = "Audio Resampler";
 inline constexpr char kTeeName[] = "Infinite TEE";
+// The tee's class id: made by id it is a plain "tee".
+inline constexpr char kTeeClassId[] = "{F8388A40-D5BB-11D0-BE5A-0080C706568E}";
 
 // Makes the filter that ends an audio stream nothing else takes, called
 // `name`; an empty ref when it cannot be made.

@@ -200,6 +200,8 @@ TEST_F(Plugins, ClassIdsCreateTheirClasses) {
       {"{17DB5CF6-39BB-4D5B-B0AA-BEBA44673AD4}", nullptr},
       {memory_reader.c_str(), nullptr},
       {custom_source.c_str(), nullptr},
+      {"{F8388A40-D5BB-11D0-BE5A-0080C706568E}", "tee"},
+      {"{9B8C4620-2C1A-11D0-8493-00A02438AD48}", nullptr},
   };
   for (const auto &c : cases) {
     const auto id = zelvo::platform::ParseClassId(c.id);

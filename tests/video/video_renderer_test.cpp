@@ -327,7 +327,9 @@ TEST_F(RendererTest, UnconnectedRendererIsDropped) {
     EXPECT_EQ(renderer_->video_height, 0);
     EXPECT_EQ(renderer_->frame_rate, 0.0);
     EXPECT_FALSE(graph_->FindFilterByName(RendererFilterName(kind)));
-    EXPECT_TRUE(test::ChildWindows(window.id()).empty());
+    // The library destroys its child window on a connection of its own;
+    // the server may not have done it when this connection asks.
+    EXPECT_TRUE(test::RunMainContextUntil([&] { return test::ChildWindows(window.id()).empty(); }, 2000));
     EXPECT_EQ(Place(0, 0, 100, 100), kind == 1 ? 1 : 0);
     TearDown();
   }
