@@ -8,6 +8,7 @@
 #include "platform/graph.h"
 #include "platform/x11_expose.h"
 #include "video/gl_choice.h"
+#include "video/shared_scaler.h"
 
 namespace zelvo {
 namespace {
@@ -58,27 +59,22 @@ Status VideoOutput::Make(Engine engine, Fit fit, Surface surface, std::unique_pt
 
 Status VideoOutput::MakeSoftwareFilter(Fit fit) {
   using platform::Graph;
-  // The picture is scaled first, in the decoder's format, and its colours
-  // converted for the screen once, at the size on screen: a 1080p stream
-  // in a 960x540 window converts a quarter of the pixels.
-  const platform::ElementRef scale = Graph::Make("videoscale");
-  const platform::ElementRef size = Graph::Make("capsfilter");
-  const platform::ElementRef convert = Graph::Make("videoconvert");
+  // One step scales the picture to the size on screen and converts its
+  // colours for the screen; windows of the graph that show the same frame
+  // at the same size share that work (shared_scaler.h).
+  const platform::ElementRef scale = Graph::Make(kSharedScalerFactory);
   const platform::ElementRef sink = Graph::Make("ximagesink");
-  if (!scale || !size || !convert || !sink) return REGDB_E_CLASSNOTREG;
+  if (!scale || !sink) return REGDB_E_CLASSNOTREG;
   // Letter-boxing is scaling to the largest size of the picture's shape
   // that fits, with black borders; otherwise the picture fills the area.
   g_object_set(scale.get(), "add-borders", fit == Fit::LetterBox, nullptr);
-  // A new size may be set while a frame of the old one is on its way; that
-  // one still passes instead of stopping the stream.
-  gst_util_set_object_arg(G_OBJECT(size.get()), "caps-change-mode", "delayed");
   // The sink leaves the host's input alone: pointer and key events go on to
   // the host's window.
   g_object_set(sink.get(), "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
   sink_ = sink;
-  filter_ = MakeOutputBin({scale.get(), size.get(), convert.get(), sink.get()}, &mixer_);
+  filter_ = MakeOutputBin({scale.get(), sink.get()}, &mixer_);
   if (!filter_) return REGDB_E_CLASSNOTREG;
-  size_filter_ = size.get();
+  scaler_ = scale.get();
   return S_OK;
 }
 
@@ -135,27 +131,21 @@ void VideoOutput::Place(const platform::Rect &area) {
 
 platform::Rect VideoOutput::PictureArea() const {
   if (fit_ == Fit::Stretch || !mixer_) return area_;
-  GstPad *shown = gst_element_get_static_pad(mixer_->flip(), "src");
-  GstCaps *caps = gst_pad_get_current_caps(shown);
-  gst_object_unref(shown);
+  const platform::PadRef shown = platform::PadRef::Adopt(gst_element_get_static_pad(mixer_->flip(), "src"));
+  const platform::CapsRef caps = platform::CapsRef::Adopt(gst_pad_get_current_caps(shown.get()));
   GstVideoInfo info;
-  const bool known = caps && gst_video_info_from_caps(&info, caps);
-  if (caps) gst_caps_unref(caps);
-  if (!known || info.width <= 0 || info.height <= 0 || info.par_n <= 0 || info.par_d <= 0) return area_;
+  if (!caps || !gst_video_info_from_caps(&info, caps.get()) || info.width <= 0 || info.height <= 0 ||
+      info.par_n <= 0 || info.par_d <= 0)
+    return area_;
   // The shape on screen: width x par_n : height x par_d, as the sinks and
   // the scaler's borders keep it, centred in the area.
-  const int64_t shape_w = int64_t(info.width) * info.par_n, shape_h = int64_t(info.height) * info.par_d;
-  const int64_t area_w = area_.width(), area_h = area_.height();
-  int64_t w = area_w, h = area_h;
-  if (area_w * shape_h > area_h * shape_w)
-    w = area_h * shape_w / shape_h;
-  else
-    h = area_w * shape_h / shape_w;
+  const FitRect fit = LetterBox(int64_t(info.width) * info.par_n, int64_t(info.height) * info.par_d, area_.width(),
+                                area_.height());
   platform::Rect picture;
-  picture.left = area_.left + int32_t((area_w - w) / 2);
-  picture.top = area_.top + int32_t((area_h - h) / 2);
-  picture.right = picture.left + int32_t(w);
-  picture.bottom = picture.top + int32_t(h);
+  picture.left = area_.left + fit.x;
+  picture.top = area_.top + fit.y;
+  picture.right = picture.left + fit.width;
+  picture.bottom = picture.top + fit.height;
   return picture;
 }
 
@@ -169,10 +159,7 @@ void VideoOutput::FitFrames(int32_t width, int32_t height) {
   scaled_width_ = width;
   scaled_height_ = height;
   rescaled_ = true;
-  GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
-                                      "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-  g_object_set(size_filter_, "caps", caps, nullptr);
-  gst_caps_unref(caps);
+  SharedScalerSetSize(scaler_, width, height);
 }
 
 Status VideoOutput::SetFullscreen(bool on) {

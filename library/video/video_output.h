@@ -1,9 +1,11 @@
 // VideoOutput: what draws the picture of the platform renderer kinds, and
-// where. The engine is either the X11 software path (one conversion and
-// scaling step straight to the size of the picture, then ximagesink) or
-// OpenGL (glimagesink) where OpenGL helps (gl_choice.h). The surface is either a child window of the host's
-// window that the output owns and places, or the host's window itself with
-// the picture at a render rectangle. Frames pass a mixer stage first.
+// where. The engine is either the X11 software path (one scaling and
+// conversion step straight to the size of the picture, shared between
+// windows of the same size, then ximagesink) or OpenGL (glimagesink) where
+// OpenGL helps (gl_choice.h). The surface is either a child window of the
+// host's window that the output owns and places, or the host's window
+// itself with the picture at a render rectangle. Frames pass a mixer stage
+// first.
 #pragma once
 
 #include <cstdint>
@@ -83,8 +85,8 @@ class VideoOutput {
   platform::ElementRef filter_;
   platform::ElementRef sink_;                     // the element drawing the frames
   std::unique_ptr<MixerStage> mixer_;             // its elements live in filter_
-  GstElement *size_filter_ = nullptr;             // software engine: the scaling target, inside filter_
-  int32_t scaled_width_ = 0, scaled_height_ = 0;  // what size_filter_ asks for
+  GstElement *scaler_ = nullptr;                  // software engine: the scaling step, inside filter_
+  int32_t scaled_width_ = 0, scaled_height_ = 0;  // what scaler_ scales to
   bool rescaled_ = false;
   uintptr_t window_ = 0;
   uintptr_t child_ = 0;

@@ -5,6 +5,7 @@
 #include "video/null_video_sink.h"
 #include "video/own_video.h"
 #include "video/own_video_sink.h"
+#include "video/shared_scaler.h"
 #include "video/window_mode.h"
 #include "video/windowless.h"
 #include "zelvo.h"
@@ -83,6 +84,7 @@ void RegisterVideoElements() {
   if (g_once_init_enter(&registered)) {
     gst_element_register(nullptr, kNullVideoRendererFactory, GST_RANK_NONE, NullVideoRendererType());
     gst_element_register(nullptr, kOwnVideoRendererFactory, GST_RANK_NONE, OwnVideoRendererType());
+    gst_element_register(nullptr, kSharedScalerFactory, GST_RANK_NONE, SharedScalerType());
     g_once_init_leave(&registered, 1);
   }
 }

@@ -220,7 +220,7 @@ struct FrameWatch {
 TEST_F(PictureControls, NeutralControlsPassTheDecodedFrame) {
   const ChannelHandle h = OpenQuadrants();
   ASSERT_NE(h, 0u);
-  GstElement *scaler = ElementInRenderer(h, "VMR7 Window Mode", "videoscale");
+  GstElement *scaler = ElementInRenderer(h, "VMR7 Window Mode", "zelvoscaler");
   ASSERT_NE(scaler, nullptr);
   auto c = zelvo::FindChannel(h);
   zelvo::platform::ElementRef bin = c->graph->FindFilterByName("VMR7 Window Mode");

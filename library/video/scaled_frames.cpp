@@ -1,0 +1,82 @@
+#include "video/scaled_frames.h"
+
+#include <algorithm>
+
+namespace zelvo {
+
+using platform::BufferRef;
+using platform::CapsRef;
+
+bool ScaledFrames::Entry::Matches(const Key &key) const {
+  return input.get() == key.input && borders == key.borders && gst_caps_is_equal(output_caps.get(), key.output_caps) &&
+         gst_caps_is_equal(input_caps.get(), key.input_caps);
+}
+
+std::deque<ScaledFrames::Entry>::iterator ScaledFrames::Locate(const Key &key) {
+  return std::find_if(entries_.begin(), entries_.end(), [&](const Entry &entry) { return entry.Matches(key); });
+}
+
+void ScaledFrames::Join() {
+  std::lock_guard hold(lock_);
+  ++scalers_;
+}
+
+void ScaledFrames::Leave() {
+  std::lock_guard hold(lock_);
+  --scalers_;
+  Trim();
+}
+
+BufferRef ScaledFrames::Find(const Key &key) {
+  std::unique_lock hold(lock_);
+  if (scalers_ < 2) return {};
+  for (;;) {
+    const auto entry = Locate(key);
+    if (entry == entries_.end()) {
+      entries_.push_back(Entry{BufferRef::Share(key.input), CapsRef::Share(key.input_caps),
+                               CapsRef::Share(key.output_caps), key.borders, {}});
+      Trim();
+      return {};
+    }
+    if (entry->output) return entry->output;
+    made_.wait(hold);
+  }
+}
+
+void ScaledFrames::Publish(const Key &key, GstBuffer *output) {
+  {
+    std::lock_guard hold(lock_);
+    const auto entry = Locate(key);
+    if (entry == entries_.end()) return;
+    entry->output = BufferRef::Share(output);
+    Trim();
+  }
+  made_.notify_all();
+}
+
+void ScaledFrames::Abandon(const Key &key) {
+  {
+    std::lock_guard hold(lock_);
+    const auto entry = Locate(key);
+    if (entry != entries_.end() && !entry->output) entries_.erase(entry);
+  }
+  made_.notify_all();
+}
+
+void ScaledFrames::Clear() {
+  std::lock_guard hold(lock_);
+  // Frames being made stay: their makers publish them, and scalers may be
+  // waiting for them.
+  std::erase_if(entries_, [](const Entry &entry) { return bool(entry.output); });
+}
+
+void ScaledFrames::Trim() {
+  // Windows take a frame within moments of each other: one made frame per
+  // scaler is plenty, and more would hold the decoder's and the sinks'
+  // buffers for nothing. Frames being made are never dropped.
+  const size_t keep = scalers_ < 2 ? 0 : size_t(scalers_);
+  for (auto entry = entries_.begin(); entries_.size() > keep && entry != entries_.end();)
+    entry = entry->output ? entries_.erase(entry) : std::next(entry);
+}
+
+}  // namespace zelvo
