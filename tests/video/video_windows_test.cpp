@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -196,6 +198,132 @@ TEST_F(VideoWindows, BadArgumentsAreRefused) {
   // A window that does not exist gets no renderer and uses up no id.
   EXPECT_EQ(Zelvo_ChannelAddWindow(h, 0x7ffffff0), 0u);
   EXPECT_EQ(Zelvo_ChannelAddWindow(h, main_->id()), kFirstWindowId);
+}
+
+// The scaling step of each picture in the channel (main and extra
+// windows), with the frames it passes on and the ones it made itself.
+struct ScalerWatch {
+  GstElement *scaler;
+  std::string renderer;  // the name of the renderer bin it sits in
+  std::atomic<int> frames{0};
+  uint64_t conversions = 0;
+  int width = 0;  // of its output
+
+  uint64_t Conversions() const {
+    guint64 made = 0;
+    g_object_get(scaler, "conversions", &made, nullptr);
+    return made;
+  }
+  // Starts counting from here.
+  void Mark() {
+    frames = 0;
+    conversions = Conversions();
+    GstPad *src = gst_element_get_static_pad(scaler, "src");
+    if (GstCaps *caps = gst_pad_get_current_caps(src)) {
+      gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &width);
+      gst_caps_unref(caps);
+    }
+    gst_object_unref(src);
+  }
+  int Made() const { return int(Conversions() - conversions); }
+};
+
+std::vector<std::unique_ptr<ScalerWatch>> WatchScalers(ChannelHandle h) {
+  std::vector<std::unique_ptr<ScalerWatch>> watches;
+  GstIterator *it = gst_bin_iterate_recurse(GST_BIN(Zelvo_GetGraph(h)));
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+    auto *element = GST_ELEMENT(g_value_get_object(&item));
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (factory && std::string(GST_OBJECT_NAME(factory)) == "zelvoscaler") {
+      auto watch = std::make_unique<ScalerWatch>();
+      watch->scaler = element;
+      watch->renderer = GST_OBJECT_NAME(GST_OBJECT_PARENT(element));
+      GstPad *src = gst_element_get_static_pad(element, "src");
+      gst_pad_add_probe(
+          src, GST_PAD_PROBE_TYPE_BUFFER,
+          [](GstPad *, GstPadProbeInfo *, gpointer data) {
+            ++static_cast<ScalerWatch *>(data)->frames;
+            return GST_PAD_PROBE_OK;
+          },
+          watch.get(), nullptr);
+      gst_object_unref(src);
+      watches.push_back(std::move(watch));
+    }
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return watches;
+}
+
+// Windows of one size showing the same frames convert each frame once and
+// share it; a window of another size, and one whose opacity changes its
+// frames, convert their own. Every window shows its own correct picture.
+TEST_F(VideoWindows, WindowsOfOneSizeShareTheirConvertedFrames) {
+  const ChannelHandle h = OpenQuadrants();
+  ASSERT_NE(h, 0u);
+  std::vector<std::unique_ptr<TestWindow>> windows;
+  std::vector<uint32_t> ids;
+  const struct {
+    int width, height, x, y;
+  } places[] = {{320, 240, 330, 0}, {320, 240, 660, 0}, {160, 120, 0, 250}};
+  for (const auto &place : places) {
+    windows.push_back(std::make_unique<TestWindow>(place.width, place.height));
+    MoveWindow(*windows.back(), place.x, place.y);
+    ids.push_back(Zelvo_ChannelAddWindow(h, windows.back()->id()));
+    ASSERT_NE(ids.back(), 0u);
+  }
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  for (size_t i = 0; i < windows.size(); ++i)
+    EXPECT_TRUE(ShowsQuadrants(windows[i]->id(), places[i].width, places[i].height));
+  EXPECT_TRUE(ShowsQuadrants(main_->id(), 320, 240));
+
+  const std::vector<std::unique_ptr<ScalerWatch>> scalers = WatchScalers(h);
+  ASSERT_EQ(scalers.size(), 4u);
+  // Counts over a stretch of playing; a frame on its way when counting
+  // starts or ends may fall on either side.
+  auto measure = [&] {
+    for (const auto &scaler : scalers) scaler->Mark();
+    zelvo::test::RunMainContextFor(1500);
+  };
+  constexpr int kSlack = 3;
+  measure();
+  int big_frames = 0, big_made = 0;
+  for (const auto &scaler : scalers) {
+    SCOPED_TRACE(scaler->renderer);
+    ASSERT_GT(scaler->frames, 10);
+    if (scaler->width == 160) {
+      EXPECT_NEAR(scaler->Made(), scaler->frames, kSlack);
+    } else {
+      big_frames = std::max(big_frames, scaler->frames.load());
+      big_made += scaler->Made();
+    }
+  }
+  EXPECT_LE(big_made, big_frames + kSlack) << "three 320x240 pictures, each frame converted once";
+
+  // Opacity on one of the 320x240 windows: its frames are its own now, and
+  // its darkening stays in its window.
+  ASSERT_EQ(Zelvo_SetVideoAlpha(h, ids[0], 0, 50.0f), 1);
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] { return zelvo::test::ReadPixel(windows[0]->id(), 312, 232).r < 160; }, 4000));
+  measure();
+  const std::string dimmed = "Video Window " + std::to_string(ids[0]);
+  big_frames = 0;
+  big_made = 0;
+  for (const auto &scaler : scalers) {
+    SCOPED_TRACE(scaler->renderer);
+    if (scaler->renderer == dimmed) {
+      EXPECT_NEAR(scaler->Made(), scaler->frames, kSlack);
+    } else if (scaler->width != 160) {
+      big_frames = std::max(big_frames, scaler->frames.load());
+      big_made += scaler->Made();
+    }
+  }
+  EXPECT_LE(big_made, big_frames + kSlack) << "the two undimmed 320x240 pictures still share";
+  EXPECT_TRUE(ShowsQuadrants(main_->id(), 320, 240));
+  EXPECT_TRUE(ShowsQuadrants(windows[1]->id(), 320, 240));
+  EXPECT_TRUE(ShowsQuadrants(windows[2]->id(), 160, 120));
 }
 
 // Ends the process with a failure when a guarded step outlasts its limit,
