@@ -16,20 +16,33 @@ std::deque<ScaledFrames::Entry>::iterator ScaledFrames::Locate(const Key &key) {
   return std::find_if(entries_.begin(), entries_.end(), [&](const Entry &entry) { return entry.Matches(key); });
 }
 
-void ScaledFrames::Join() {
+void ScaledFrames::Join(const void *scaler) {
   std::lock_guard hold(lock_);
-  ++scalers_;
+  outputs_.push_back({scaler, {}, false});
 }
 
-void ScaledFrames::Leave() {
+void ScaledFrames::Leave(const void *scaler) {
   std::lock_guard hold(lock_);
-  --scalers_;
+  std::erase_if(outputs_, [&](const Output &output) { return output.scaler == scaler; });
   Trim();
+}
+
+void ScaledFrames::SetOutput(const void *scaler, GstCaps *caps, bool borders) {
+  std::lock_guard hold(lock_);
+  for (Output &output : outputs_)
+    if (output.scaler == scaler) output = {scaler, platform::CapsRef::Share(caps), borders};
+}
+
+bool ScaledFrames::Shared(const Key &key) const {
+  const auto same = [&](const Output &output) {
+    return output.caps && output.borders == key.borders && gst_caps_is_equal(output.caps.get(), key.output_caps);
+  };
+  return std::count_if(outputs_.begin(), outputs_.end(), same) >= 2;
 }
 
 BufferRef ScaledFrames::Find(const Key &key) {
   std::unique_lock hold(lock_);
-  if (scalers_ < 2) return {};
+  if (!Shared(key)) return {};
   for (;;) {
     const auto entry = Locate(key);
     if (entry == entries_.end()) {
@@ -74,7 +87,7 @@ void ScaledFrames::Trim() {
   // Windows take a frame within moments of each other: one made frame per
   // scaler is plenty, and more would hold the decoder's and the sinks'
   // buffers for nothing. Frames being made are never dropped.
-  const size_t keep = scalers_ < 2 ? 0 : size_t(scalers_);
+  const size_t keep = outputs_.size();
   for (auto entry = entries_.begin(); entries_.size() > keep && entry != entries_.end();)
     entry = entry->output ? entries_.erase(entry) : std::next(entry);
 }

@@ -7,8 +7,9 @@
 // is making it waits for it instead of making it again.
 //
 // An entry holds the input buffer, so its address cannot be reused for
-// another frame while the entry lives. With a single scaler in the graph
-// nothing is kept: there is nobody to share with.
+// another frame while the entry lives. Frames are only kept for an output
+// (size, format and fit) that at least two scalers of the graph have:
+// a window alone at its size shares with nobody.
 #pragma once
 
 #include <gst/gst.h>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/gst_ref.h"
 
@@ -33,9 +35,11 @@ class ScaledFrames {
     bool borders;
   };
 
-  // A scaler of the graph starts or stops taking part.
-  void Join();
-  void Leave();
+  // A scaler of the graph starts or stops taking part, and says what its
+  // output is whenever that is negotiated.
+  void Join(const void *scaler);
+  void Leave(const void *scaler);
+  void SetOutput(const void *scaler, GstCaps *caps, bool borders);
   // The frame made for `key` (a new reference), waiting while another
   // scaler is making it. Null when the caller is to make it: it then owns
   // the key until it calls Publish or Abandon.
@@ -55,14 +59,20 @@ class ScaledFrames {
     platform::BufferRef output;  // null while a scaler is making it
     bool Matches(const Key &key) const;
   };
+  struct Output {
+    const void *scaler;
+    platform::CapsRef caps;  // null until negotiated
+    bool borders;
+  };
   std::deque<Entry>::iterator Locate(const Key &key);
+  bool Shared(const Key &key) const;
   void Trim();
 
   // lock_ guards the members below it; made_ is signalled when an entry
   // is published or abandoned.
   std::mutex lock_;
   std::condition_variable made_;
-  int scalers_ = 0;
+  std::vector<Output> outputs_;  // one per scaler taking part
   std::deque<Entry> entries_;  // oldest first
 };
 

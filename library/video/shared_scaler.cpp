@@ -55,7 +55,7 @@ struct Scaler {
   std::mutex size_lock;
   int32_t width = 0, height = 0;
   bool borders = false;               // set before the element starts
-  std::atomic<uint64_t> conversions;  // frames this element made itself
+  std::atomic<uint64_t> conversions{0};  // frames this element made itself
 
   FramesHandle offered;  // the graph's frames, from its context
   FramesHandle frames;   // those taken part in while started
@@ -70,6 +70,7 @@ struct Scaler {
     if (scale) gst_video_converter_free(std::exchange(scale, nullptr));
     if (convert) gst_video_converter_free(std::exchange(convert, nullptr));
     middle.reset();
+    taken = nullptr;
   }
 };
 
@@ -138,13 +139,13 @@ gboolean shared_scaler_start(GstBaseTransform *transform) {
   Scaler &scaler = Of(transform);
   if (!scaler.offered) FindFrames(GST_ELEMENT(transform));
   scaler.frames = scaler.offered;
-  scaler.frames->Join();
+  scaler.frames->Join(&scaler);
   return TRUE;
 }
 
 gboolean shared_scaler_stop(GstBaseTransform *transform) {
   Scaler &scaler = Of(transform);
-  if (scaler.frames) std::exchange(scaler.frames, nullptr)->Leave();
+  if (scaler.frames) std::exchange(scaler.frames, nullptr)->Leave(&scaler);
   scaler.Reset();
   return TRUE;
 }
@@ -220,6 +221,7 @@ gboolean shared_scaler_set_info(GstVideoFilter *filter, GstCaps *incaps, GstVide
   scaler.Reset();
   scaler.input_caps = platform::CapsRef::Share(incaps);
   scaler.output_caps = platform::CapsRef::Share(outcaps);
+  if (scaler.frames) scaler.frames->SetOutput(&scaler, outcaps, scaler.borders);
   FitRect picture{0, 0, out->width, out->height};
   if (scaler.borders)
     picture = LetterBox(int64_t(in->width) * in->par_n * out->par_d, int64_t(in->height) * in->par_d * out->par_n,

@@ -22,34 +22,45 @@ class ScaledFramesTest : public ::testing::Test {
     return {input, in_caps_.get(), out_caps_.get(), borders};
   }
   static BufferRef NewBuffer() { return BufferRef::Adopt(gst_buffer_new_allocate(nullptr, 16, nullptr)); }
+  // Two scalers with the same output.
+  void JoinTwo() {
+    for (const int *scaler : {&first_, &second_}) {
+      frames_.Join(scaler);
+      frames_.SetOutput(scaler, out_caps_.get(), false);
+    }
+  }
 
   CapsRef in_caps_ = CapsRef::Adopt(gst_caps_from_string("video/x-raw,format=I420,width=64,height=48"));
   CapsRef out_caps_ = CapsRef::Adopt(gst_caps_from_string("video/x-raw,format=BGRx,width=32,height=24"));
   CapsRef small_caps_ = CapsRef::Adopt(gst_caps_from_string("video/x-raw,format=BGRx,width=16,height=12"));
   ScaledFrames frames_;
+  const int first_ = 0, second_ = 0;  // stand for two scalers
 };
 
-// A lone scaler keeps nothing: its frames are not held for anybody.
-TEST_F(ScaledFramesTest, LoneScalerKeepsNothing) {
-  frames_.Join();
+// A scaler alone at its output keeps nothing: its frames are not held for
+// anybody.
+TEST_F(ScaledFramesTest, ScalerAloneAtItsOutputKeepsNothing) {
+  frames_.Join(&first_);
+  frames_.SetOutput(&first_, out_caps_.get(), false);
+  frames_.Join(&second_);
+  frames_.SetOutput(&second_, small_caps_.get(), false);
   const BufferRef input = NewBuffer(), output = NewBuffer();
   EXPECT_FALSE(frames_.Find(KeyFor(input.get())));
   frames_.Publish(KeyFor(input.get()), output.get());
   EXPECT_FALSE(frames_.Find(KeyFor(input.get())));
   EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(output.get()), 1);
+  EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(input.get()), 1);
 }
 
-// With two scalers the second gets the first one's frame for the same
-// input, caps and fit, and nothing for another input, size or fit.
+// With two scalers at one output the second gets the first one's frame for
+// the same input, and nothing for another input or output.
 TEST_F(ScaledFramesTest, SecondScalerTakesTheFirstOnesFrame) {
-  frames_.Join();
-  frames_.Join();
+  JoinTwo();
   const BufferRef input = NewBuffer(), other = NewBuffer(), output = NewBuffer();
   ASSERT_FALSE(frames_.Find(KeyFor(input.get())));
   frames_.Publish(KeyFor(input.get()), output.get());
   EXPECT_EQ(frames_.Find(KeyFor(input.get())).get(), output.get());
   EXPECT_FALSE(frames_.Find(KeyFor(other.get())));
-  EXPECT_FALSE(frames_.Find(KeyFor(input.get(), true)));
   EXPECT_FALSE(frames_.Find({input.get(), in_caps_.get(), small_caps_.get(), false}));
   // A flush forgets made frames.
   frames_.Clear();
@@ -59,8 +70,7 @@ TEST_F(ScaledFramesTest, SecondScalerTakesTheFirstOnesFrame) {
 // A scaler that asks while another is making the frame waits for it, and
 // makes it itself when the other gives up.
 TEST_F(ScaledFramesTest, SecondScalerWaitsForTheFrameBeingMade) {
-  frames_.Join();
-  frames_.Join();
+  JoinTwo();
   const BufferRef input = NewBuffer(), output = NewBuffer();
   ASSERT_FALSE(frames_.Find(KeyFor(input.get())));
   std::atomic<GstBuffer *> got{nullptr};
@@ -91,8 +101,7 @@ TEST_F(ScaledFramesTest, SecondScalerWaitsForTheFrameBeingMade) {
 // The kept frames stay few, and the inputs they were made from are held
 // while kept, so a buffer's address cannot come back as another frame.
 TEST_F(ScaledFramesTest, KeepsOneFramePerScalerAndHoldsItsInput) {
-  frames_.Join();
-  frames_.Join();
+  JoinTwo();
   BufferRef inputs[4] = {NewBuffer(), NewBuffer(), NewBuffer(), NewBuffer()};
   const BufferRef output = NewBuffer();
   for (BufferRef &input : inputs) {
@@ -102,7 +111,9 @@ TEST_F(ScaledFramesTest, KeepsOneFramePerScalerAndHoldsItsInput) {
   EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(inputs[0].get()), 1);
   EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(inputs[3].get()), 2);
   EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(output.get()), 3);
-  frames_.Leave();
+  frames_.Leave(&second_);
+  EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(output.get()), 2);
+  frames_.Leave(&first_);
   EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(output.get()), 1);
 }
 
