@@ -46,8 +46,11 @@ BufferRef ScaledFrames::Find(const Key &key) {
   for (;;) {
     const auto entry = Locate(key);
     if (entry == entries_.end()) {
-      entries_.push_back(Entry{BufferRef::Share(key.input), CapsRef::Share(key.input_caps),
-                               CapsRef::Share(key.output_caps), key.borders, {}});
+      entries_.push_back(Entry{BufferRef::Share(key.input),
+                               CapsRef::Share(key.input_caps),
+                               CapsRef::Share(key.output_caps),
+                               key.borders,
+                               {}});
       Trim();
       return {};
     }

@@ -73,7 +73,7 @@ class ScaledFrames {
   std::mutex lock_;
   std::condition_variable made_;
   std::vector<Output> outputs_;  // one per scaler taking part
-  std::deque<Entry> entries_;  // oldest first
+  std::deque<Entry> entries_;    // oldest first
 };
 
 }  // namespace zelvo

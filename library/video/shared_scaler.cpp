@@ -42,8 +42,8 @@ FramesHandle *CopyHandle(FramesHandle *handle) { return new FramesHandle(*handle
 void FreeHandle(FramesHandle *handle) { delete handle; }
 
 GType FramesHandleType() {
-  static GType type = g_boxed_type_register_static("ZelvoScaledFrames", GBoxedCopyFunc(CopyHandle),
-                                                   GBoxedFreeFunc(FreeHandle));
+  static GType type =
+      g_boxed_type_register_static("ZelvoScaledFrames", GBoxedCopyFunc(CopyHandle), GBoxedFreeFunc(FreeHandle));
   return type;
 }
 
@@ -54,7 +54,7 @@ struct Scaler {
   // the output is negotiated.
   std::mutex size_lock;
   int32_t width = 0, height = 0;
-  bool borders = false;               // set before the element starts
+  bool borders = false;                  // set before the element starts
   std::atomic<uint64_t> conversions{0};  // frames this element made itself
 
   FramesHandle offered;  // the graph's frames, from its context
@@ -88,10 +88,10 @@ Scaler &Of(gpointer element) { return *reinterpret_cast<SharedScaler *>(element)
 
 enum { kPropAddBorders = 1, kPropConversions };
 
-GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
-                                                             GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE(GST_VIDEO_FORMATS_ALL)));
-GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS,
-                                                            GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE(GST_VIDEO_FORMATS_ALL)));
+GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE(
+    "sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE(GST_VIDEO_FORMATS_ALL)));
+GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE(
+    "src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(GST_VIDEO_CAPS_MAKE(GST_VIDEO_FORMATS_ALL)));
 
 // --- properties ------------------------------------------------------------
 
@@ -207,12 +207,12 @@ GstCaps *shared_scaler_fixate_caps(GstBaseTransform *transform, GstPadDirection 
 
 GstStructure *ScaleOptions(const FitRect &picture) {
   // Bilinear, as the stock scaler does by default: two taps each way.
-  return gst_structure_new(
-      "options", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
-      GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_RESAMPLER_OPT_MAX_TAPS, G_TYPE_INT, 2,
-      GST_VIDEO_CONVERTER_OPT_DEST_X, G_TYPE_INT, picture.x, GST_VIDEO_CONVERTER_OPT_DEST_Y, G_TYPE_INT, picture.y,
-      GST_VIDEO_CONVERTER_OPT_DEST_WIDTH, G_TYPE_INT, picture.width, GST_VIDEO_CONVERTER_OPT_DEST_HEIGHT, G_TYPE_INT,
-      picture.height, GST_VIDEO_CONVERTER_OPT_FILL_BORDER, G_TYPE_BOOLEAN, TRUE, nullptr);
+  return gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
+                           GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_RESAMPLER_OPT_MAX_TAPS, G_TYPE_INT, 2,
+                           GST_VIDEO_CONVERTER_OPT_DEST_X, G_TYPE_INT, picture.x, GST_VIDEO_CONVERTER_OPT_DEST_Y,
+                           G_TYPE_INT, picture.y, GST_VIDEO_CONVERTER_OPT_DEST_WIDTH, G_TYPE_INT, picture.width,
+                           GST_VIDEO_CONVERTER_OPT_DEST_HEIGHT, G_TYPE_INT, picture.height,
+                           GST_VIDEO_CONVERTER_OPT_FILL_BORDER, G_TYPE_BOOLEAN, TRUE, nullptr);
 }
 
 gboolean shared_scaler_set_info(GstVideoFilter *filter, GstCaps *incaps, GstVideoInfo *in, GstCaps *outcaps,
@@ -281,8 +281,7 @@ ScaledFrames::Key KeyOf(Scaler &scaler, GstBuffer *input) {
 
 // A frame another window's scaler made for the same input, size and format
 // is taken as it is; otherwise a new buffer is prepared for this one to make.
-GstFlowReturn shared_scaler_prepare_output_buffer(GstBaseTransform *transform, GstBuffer *input,
-                                                  GstBuffer **output) {
+GstFlowReturn shared_scaler_prepare_output_buffer(GstBaseTransform *transform, GstBuffer *input, GstBuffer **output) {
   Scaler &scaler = Of(transform);
   if (!gst_base_transform_is_passthrough(transform) && scaler.frames) {
     if (BufferRef made = scaler.frames->Find(KeyOf(scaler, input))) {
@@ -299,7 +298,8 @@ GstFlowReturn shared_scaler_prepare_output_buffer(GstBaseTransform *transform, G
 GstFlowReturn shared_scaler_transform(GstBaseTransform *transform, GstBuffer *input, GstBuffer *output) {
   Scaler &scaler = Of(transform);
   if (output == std::exchange(scaler.taken, nullptr)) return GST_FLOW_OK;
-  const GstFlowReturn result = GST_BASE_TRANSFORM_CLASS(shared_scaler_parent_class)->transform(transform, input, output);
+  const GstFlowReturn result =
+      GST_BASE_TRANSFORM_CLASS(shared_scaler_parent_class)->transform(transform, input, output);
   if (scaler.frames) {
     if (result == GST_FLOW_OK)
       scaler.frames->Publish(KeyOf(scaler, input), output);

@@ -134,13 +134,13 @@ platform::Rect VideoOutput::PictureArea() const {
   const platform::PadRef shown = platform::PadRef::Adopt(gst_element_get_static_pad(mixer_->flip(), "src"));
   const platform::CapsRef caps = platform::CapsRef::Adopt(gst_pad_get_current_caps(shown.get()));
   GstVideoInfo info;
-  if (!caps || !gst_video_info_from_caps(&info, caps.get()) || info.width <= 0 || info.height <= 0 ||
-      info.par_n <= 0 || info.par_d <= 0)
+  if (!caps || !gst_video_info_from_caps(&info, caps.get()) || info.width <= 0 || info.height <= 0 || info.par_n <= 0 ||
+      info.par_d <= 0)
     return area_;
   // The shape on screen: width x par_n : height x par_d, as the sinks and
   // the scaler's borders keep it, centred in the area.
-  const FitRect fit = LetterBox(int64_t(info.width) * info.par_n, int64_t(info.height) * info.par_d, area_.width(),
-                                area_.height());
+  const FitRect fit =
+      LetterBox(int64_t(info.width) * info.par_n, int64_t(info.height) * info.par_d, area_.width(), area_.height());
   platform::Rect picture;
   picture.left = area_.left + fit.x;
   picture.top = area_.top + fit.y;
