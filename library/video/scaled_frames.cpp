@@ -33,28 +33,31 @@ void ScaledFrames::SetOutput(const void *scaler, GstCaps *caps, bool borders) {
     if (output.scaler == scaler) output = {scaler, platform::CapsRef::Share(caps), borders};
 }
 
-bool ScaledFrames::Shared(const Key &key) const {
+int ScaledFrames::Sharers(const Key &key) const {
   const auto same = [&](const Output &output) {
     return output.caps && output.borders == key.borders && gst_caps_is_equal(output.caps.get(), key.output_caps);
   };
-  return std::count_if(outputs_.begin(), outputs_.end(), same) >= 2;
+  return int(std::count_if(outputs_.begin(), outputs_.end(), same));
 }
 
 BufferRef ScaledFrames::Find(const Key &key) {
   std::unique_lock hold(lock_);
-  if (!Shared(key)) return {};
+  const int sharers = Sharers(key);
+  if (sharers < 2) return {};
   for (;;) {
     const auto entry = Locate(key);
     if (entry == entries_.end()) {
-      entries_.push_back(Entry{BufferRef::Share(key.input),
-                               CapsRef::Share(key.input_caps),
-                               CapsRef::Share(key.output_caps),
-                               key.borders,
-                               {}});
+      entries_.push_back(Entry{BufferRef::Share(key.input), CapsRef::Share(key.input_caps),
+                               CapsRef::Share(key.output_caps), key.borders, {}, sharers - 1});
       Trim();
       return {};
     }
-    if (entry->output) return entry->output;
+    if (entry->output) {
+      // Once every other scaler of this output has it, nobody needs it.
+      BufferRef made = entry->output;
+      if (--entry->takers <= 0) entries_.erase(entry);
+      return made;
+    }
     made_.wait(hold);
   }
 }
@@ -87,9 +90,11 @@ void ScaledFrames::Clear() {
 }
 
 void ScaledFrames::Trim() {
-  // Windows take a frame within moments of each other: one made frame per
-  // scaler is plenty, and more would hold the decoder's and the sinks'
-  // buffers for nothing. Frames being made are never dropped.
+  // A frame leaves once all its takers had it; one a window never takes
+  // (it dropped that frame, or was resized) must not hold the decoder's
+  // and the sinks' buffers: one made frame per scaler is plenty, as
+  // windows take a frame within moments of each other. Frames being made
+  // are never dropped.
   const size_t keep = outputs_.size();
   for (auto entry = entries_.begin(); entries_.size() > keep && entry != entries_.end();)
     entry = entry->output ? entries_.erase(entry) : std::next(entry);

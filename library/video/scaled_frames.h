@@ -57,6 +57,7 @@ class ScaledFrames {
     platform::CapsRef input_caps, output_caps;
     bool borders = false;
     platform::BufferRef output;  // null while a scaler is making it
+    int takers = 0;              // scalers yet to take it
     bool Matches(const Key &key) const;
   };
   struct Output {
@@ -65,7 +66,8 @@ class ScaledFrames {
     bool borders;
   };
   std::deque<Entry>::iterator Locate(const Key &key);
-  bool Shared(const Key &key) const;
+  // How many scalers have the output `key` asks for.
+  int Sharers(const Key &key) const;
   void Trim();
 
   // lock_ guards the members below it; made_ is signalled when an entry

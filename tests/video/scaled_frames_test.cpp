@@ -60,11 +60,15 @@ TEST_F(ScaledFramesTest, SecondScalerTakesTheFirstOnesFrame) {
   ASSERT_FALSE(frames_.Find(KeyFor(input.get())));
   frames_.Publish(KeyFor(input.get()), output.get());
   EXPECT_EQ(frames_.Find(KeyFor(input.get())).get(), output.get());
-  EXPECT_FALSE(frames_.Find(KeyFor(other.get())));
+  // Taken by the only other scaler of that output: no longer held.
+  EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(input.get()), 1);
+  EXPECT_EQ(GST_MINI_OBJECT_REFCOUNT_VALUE(output.get()), 1);
   EXPECT_FALSE(frames_.Find({input.get(), in_caps_.get(), small_caps_.get(), false}));
-  // A flush forgets made frames.
+  // A flush forgets made frames: after it the frame is made again.
+  ASSERT_FALSE(frames_.Find(KeyFor(other.get())));
+  frames_.Publish(KeyFor(other.get()), output.get());
   frames_.Clear();
-  EXPECT_FALSE(frames_.Find(KeyFor(input.get())));
+  EXPECT_FALSE(frames_.Find(KeyFor(other.get())));
 }
 
 // A scaler that asks while another is making the frame waits for it, and
