@@ -140,8 +140,8 @@ bool HasAlternativeStreams(const std::string &path) {
   const ElementRef parser = Graph::Make("parsebin");
   if (!pipeline || !source || !parser) return false;
   g_object_set(source.get(), "location", path.c_str(), nullptr);
-  gst_bin_add_many(GST_BIN(pipeline.get()), GST_ELEMENT(gst_object_ref(source.get())),
-                   GST_ELEMENT(gst_object_ref(parser.get())), nullptr);
+  // The bin takes references of its own.
+  gst_bin_add_many(GST_BIN(pipeline.get()), source.get(), parser.get(), nullptr);
   bool alternatives = false;
   if (gst_element_link(source.get(), parser.get()) &&
       gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
