@@ -216,9 +216,10 @@ class Graph {
   Status SetCurrentPosition(int64_t position);
   Status SetRate(double rate);
   double rate() const { return rate_; }
-  // graph_sound.cpp: while running, reopens every audio output whose clock
-  // ran away from what its sound server played (that output waits for good
-  // otherwise) and plays on from the current position; true when it did.
+  // graph_sound.cpp: while running, when the position has stood still since
+  // the last call, reopens every audio output whose clock ran away from what
+  // its sound server played (that output waits for good otherwise) and plays
+  // on from the current position; true when it did.
   bool ReopenRunawaySound();
 
   // --- events ----------------------------------------------------------
@@ -301,6 +302,8 @@ class Graph {
   mutable bool length_measured_ = false;
   mutable std::optional<int64_t> length_;
   State state_ = State::Stopped;
+  // The position ReopenRunawaySound saw at its last check while running.
+  std::optional<int64_t> standing_position_;
 
   // Guards the list of filters added through AddFilter (streaming threads
   // add decoders and renderers while a medium is rendered).

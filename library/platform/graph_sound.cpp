@@ -35,12 +35,15 @@ constexpr GstClockTime kRunawayMargin = 10 * GST_SECOND;
 // The audio the server has taken from the stream, as a time: the sink keeps
 // its count of done segments at the server's read position.
 std::optional<GstClockTime> PlayedTime(GstAudioRingBuffer *ring) {
-  if (!gst_audio_ring_buffer_is_acquired(ring)) return std::nullopt;
-  const GstAudioRingBufferSpec &spec = ring->spec;
-  const gint bpf = GST_AUDIO_INFO_BPF(&spec.info);
-  const gint rate = GST_AUDIO_INFO_RATE(&spec.info);
-  if (bpf <= 0 || rate <= 0 || spec.segsize <= 0) return std::nullopt;
-  const guint64 frames = guint64(std::max(0, g_atomic_int_get(&ring->segdone))) * guint64(spec.segsize) / guint64(bpf);
+  // The format is set while the buffer is acquired, under its lock.
+  GST_OBJECT_LOCK(ring);
+  const bool acquired = ring->acquired;
+  const gint segsize = ring->spec.segsize;
+  const gint bpf = GST_AUDIO_INFO_BPF(&ring->spec.info);
+  const gint rate = GST_AUDIO_INFO_RATE(&ring->spec.info);
+  GST_OBJECT_UNLOCK(ring);
+  if (!acquired || bpf <= 0 || rate <= 0 || segsize <= 0) return std::nullopt;
+  const guint64 frames = guint64(std::max(0, g_atomic_int_get(&ring->segdone))) * guint64(segsize) / guint64(bpf);
   return gst_util_uint64_scale_int(frames, GST_SECOND, rate);
 }
 
@@ -60,7 +63,10 @@ bool ClockRanAway(GstAudioBaseSink *sink) {
   // The clock counts on from earlier streams by its offset; without it, it
   // is the time of the current stream.
   const GstClockTime stream_time = gst_clock_get_internal_time(clock) - GST_AUDIO_CLOCK(clock)->time_offset;
-  return stream_time > *played + kRunawayMargin;
+  if (stream_time <= *played + kRunawayMargin) return false;
+  GST_WARNING_OBJECT(sink, "clock at %" GST_TIME_FORMAT ", the server played %" GST_TIME_FORMAT,
+                     GST_TIME_ARGS(stream_time), GST_TIME_ARGS(*played));
+  return true;
 }
 
 }  // namespace
@@ -94,12 +100,21 @@ std::vector<ElementRef> Graph::RunawaySoundOutputs() const {
 }
 
 bool Graph::ReopenRunawaySound() {
-  if (state_ != State::Running) return false;
+  int64_t position = 0;
+  if (state_ != State::Running || Failed(GetCurrentPosition(&position))) {
+    standing_position_.reset();
+    return false;
+  }
+  // A sink whose clock ran away may still drop its samples as late instead
+  // of waiting; then the position moves and the sink is left alone. A sink
+  // that waits for good holds the position where it is.
+  const bool standing = standing_position_ == position;
+  standing_position_ = position;
+  if (!standing) return false;
   const std::vector<ElementRef> runaway = RunawaySoundOutputs();
   if (runaway.empty()) return false;
   GST_WARNING("the clock of %zu audio output(s) ran away from the sound server; reopening", runaway.size());
-  int64_t position = 0;
-  if (Failed(GetCurrentPosition(&position))) position = 0;
+  standing_position_.reset();
   return Succeeded(Seek(rate_, position, runaway));
 }
 
