@@ -155,6 +155,9 @@ void Channel::Sync(uint32_t type, uint32_t data) {
 
 void Channel::HandleGraphEvents() {
   if (!graph) return;
+  // A sound output that stopped taking data is reopened here, where the
+  // channel's calls are serialised, and the channel plays on.
+  graph->ReopenRunawaySound();
   platform::GraphEvent event;
   // A sync proc that freed the channel ends the delivery.
   while (graph && !release_when_unpinned && graph->GetEvent(&event)) {

@@ -232,7 +232,7 @@ void Graph::TakeStartAsZero() {
   if (gst_element_query_position(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) && ns > 0) start_offset_ = ns / 100;
 }
 
-Status Graph::Seek(double rate, int64_t position) {
+Status Graph::Seek(double rate, int64_t position, const std::vector<ElementRef> &reopen) {
   const GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   // A position whose nanoseconds do not fit the platform's clock time is
   // out of every medium's reach.
@@ -250,6 +250,12 @@ Status Graph::Seek(double rate, int64_t position) {
   if (running) {
     gst_element_set_state(GST_ELEMENT(pipeline()), GST_STATE_PAUSED);
     gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, kSeekSettleTimeout);
+  }
+  // A sink back from READY opens a new device stream; it prerolls again
+  // with the data the flushing seek sends.
+  for (const ElementRef &sink : reopen) {
+    gst_element_set_state(sink.get(), GST_STATE_READY);
+    gst_element_sync_state_with_parent(sink.get());
   }
   gboolean ok;
   if (rate >= 0)
@@ -283,9 +289,11 @@ Status Graph::SetRate(double rate) {
 
 void Graph::SetNotify(std::function<void()> notify) {
   GSource *old = nullptr;
+  GSource *old_check = nullptr;
   {
     std::lock_guard lock(events_lock_);
     old = std::exchange(notify_source_, nullptr);
+    old_check = std::exchange(check_source_, nullptr);
     {
       std::lock_guard notify_lock(notifier_->lock);
       notifier_->notify = std::move(notify);
@@ -296,15 +304,20 @@ void Graph::SetNotify(std::function<void()> notify) {
       // on the creating thread while another thread destroys the graph.
       g_source_set_callback(notify_source_, &Graph::OnNotifySource, new std::shared_ptr<Notifier>(notifier_),
                             [](gpointer data) { delete static_cast<std::shared_ptr<Notifier> *>(data); });
+      check_source_ = g_timeout_source_new(kSoundCheckIntervalMs);
+      g_source_set_callback(check_source_, &Graph::OnNotifySource, new std::shared_ptr<Notifier>(notifier_),
+                            [](gpointer data) { delete static_cast<std::shared_ptr<Notifier> *>(data); });
       GMainContext *context = g_main_context_ref_thread_default();
       g_source_attach(notify_source_, context);
+      g_source_attach(check_source_, context);
       g_main_context_unref(context);
       if (!events_.empty()) g_source_set_ready_time(notify_source_, 0);
     }
   }
-  if (old) {
-    g_source_destroy(old);
-    g_source_unref(old);
+  for (GSource *source : {old, old_check}) {
+    if (!source) continue;
+    g_source_destroy(source);
+    g_source_unref(source);
   }
 }
 

@@ -37,14 +37,15 @@
 //   into the job's error;
 // - the main context that was the thread default when SetNotify was
 //   called: the notify source, which calls the caller's function to drain
-//   the event queue with GetEvent.
+//   the event queue with GetEvent, and the check source, which calls it
+//   every kSoundCheckIntervalMs so that it can call ReopenRunawaySound.
 //
 // Locks:
 // - render_lock_: render_job_ and the counters and error of the job;
 // - filters_lock_: filters_, the list of filters added through AddFilter;
 // - events_lock_: the event queue and the notify source;
-// - Notifier::lock: the function the notify source calls (the source may
-//   outlive the graph by one dispatch, so it shares the Notifier);
+// - Notifier::lock: the function the notify and check sources call (a
+//   source may outlive the graph by one dispatch, so it shares the Notifier);
 // - length_lock_: the first file's measured length.
 // discarding_ is atomic: streaming threads read it without a lock.
 #pragma once
@@ -108,6 +109,8 @@ void SetDefaultAudioOutput(AudioOutputMaker make);
 // Graph name of the filter that draws selected subtitles on the picture.
 inline constexpr char kSubtitleOverlayName[] = "Subtitle Overlay";
 
+// How often the notify function is called without events (see SetNotify).
+inline constexpr int kSoundCheckIntervalMs = 250;
 // How long Render/RenderFile wait for the new branches to preroll.
 inline constexpr int kRenderTimeoutSeconds = 20;
 
@@ -213,11 +216,17 @@ class Graph {
   Status SetCurrentPosition(int64_t position);
   Status SetRate(double rate);
   double rate() const { return rate_; }
+  // graph_sound.cpp: while running, when the position has stood still since
+  // the last call, reopens every audio output whose clock ran away from what
+  // its sound server played (that output waits for good otherwise) and plays
+  // on from the current position; true when it did.
+  bool ReopenRunawaySound();
 
   // --- events ----------------------------------------------------------
   // Calls `notify` on the main context that is the calling thread's default
   // (the thread-default context, else the global one) whenever events are
-  // waiting. An empty function stops the notifications.
+  // waiting, and every kSoundCheckIntervalMs besides. An empty function stops
+  // the notifications.
   void SetNotify(std::function<void()> notify);
   // Queues an event from any thread.
   void PostEvent(int32_t code, intptr_t param1, intptr_t param2);
@@ -238,7 +247,9 @@ class Graph {
   void Unlock(GstElement *filter);
   Status ChangeState(GstState target, State next);
   GstState TargetState() const;
-  Status Seek(double rate, int64_t position);
+  // `reopen`: sinks taken back to READY (closing their device) while the
+  // graph is paused for the seek; the seek's preroll brings them back.
+  Status Seek(double rate, int64_t position, const std::vector<ElementRef> &reopen = {});
 
   // graph_render.cpp
   // `select_streams`: the first decoder selects streams (a file's own
@@ -272,6 +283,9 @@ class Graph {
 
   // graph.cpp: after the first medium prerolled, takes its position as 0.
   void TakeStartAsZero();
+  // graph_sound.cpp: the audio sinks, anywhere in the graph, whose clock ran
+  // away from what the sound server played.
+  std::vector<ElementRef> RunawaySoundOutputs() const;
   // graph.cpp: the length of the first file rendered as reading it through
   // measured it (once per graph), where the duration the pipeline reports
   // (`known` says whether it has one) is missing or may be short.
@@ -288,6 +302,8 @@ class Graph {
   mutable bool length_measured_ = false;
   mutable std::optional<int64_t> length_;
   State state_ = State::Stopped;
+  // The position ReopenRunawaySound saw at its last check while running.
+  std::optional<int64_t> standing_position_;
 
   // Guards the list of filters added through AddFilter (streaming threads
   // add decoders and renderers while a medium is rendered).
@@ -305,6 +321,9 @@ class Graph {
   std::mutex events_lock_;
   std::deque<GraphEvent> events_;
   GSource *notify_source_ = nullptr;
+  // Calls the notify function now and then even without events, so that the
+  // caller's handler checks the sound outputs (ReopenRunawaySound).
+  GSource *check_source_ = nullptr;
   const std::shared_ptr<Notifier> notifier_ = std::make_shared<Notifier>();
 
   // Guards the render job that streaming threads report into.

@@ -98,6 +98,23 @@ TEST_F(Timeline, StopKeepsThePositionAndPlayContinues) {
   EXPECT_GT(Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS), stopped_at + 200);
 }
 
+// An operator cueing a passage: seek, pause at once, play again, over and
+// over. Playing goes on after every round.
+TEST_F(Timeline, PauseAndPlayRightAfterASeekKeepPlaying) {
+  const ChannelHandle h = Open("audio.mp3");
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  for (int round = 0; round < 20; ++round) {
+    RunMainContextFor(150);
+    ASSERT_EQ(Zelvo_ChannelSetPosition(h, 1000, ZELVO_POS_MILLISECONDS), 1u) << "round " << round;
+    ASSERT_EQ(Zelvo_ChannelPause(h), 1u) << "round " << round;
+    RunMainContextFor(100);
+    ASSERT_EQ(Zelvo_ChannelPlay(h), 1u) << "round " << round;
+    ASSERT_TRUE(RunMainContextUntil([&] { return Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) > 1600.0; }, 4000))
+        << "round " << round << " stood at " << Zelvo_ChannelGetPosition(h, ZELVO_POS_MILLISECONDS) << " ms";
+  }
+}
+
 struct SyncLog {
   int ends = 0;
   uint32_t last_type = 0;
