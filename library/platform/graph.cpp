@@ -299,17 +299,17 @@ void Graph::SetNotify(std::function<void()> notify) {
       notifier_->notify = std::move(notify);
     }
     if (notifier_->notify) {
-      notify_source_ = g_source_new(&kNotifyFuncs, sizeof(GSource));
-      // The source keeps the notifier, not the graph: it may be dispatching
-      // on the creating thread while another thread destroys the graph.
-      g_source_set_callback(notify_source_, &Graph::OnNotifySource, new std::shared_ptr<Notifier>(notifier_),
-                            [](gpointer data) { delete static_cast<std::shared_ptr<Notifier> *>(data); });
-      check_source_ = g_timeout_source_new(kSoundCheckIntervalMs);
-      g_source_set_callback(check_source_, &Graph::OnNotifySource, new std::shared_ptr<Notifier>(notifier_),
-                            [](gpointer data) { delete static_cast<std::shared_ptr<Notifier> *>(data); });
       GMainContext *context = g_main_context_ref_thread_default();
-      g_source_attach(notify_source_, context);
-      g_source_attach(check_source_, context);
+      // A source keeps the notifier, not the graph: it may be dispatching on
+      // the creating thread while another thread destroys the graph.
+      const auto attach = [&](GSource *source) {
+        g_source_set_callback(source, &Graph::OnNotifySource, new std::shared_ptr<Notifier>(notifier_),
+                              [](gpointer data) { delete static_cast<std::shared_ptr<Notifier> *>(data); });
+        g_source_attach(source, context);
+        return source;
+      };
+      notify_source_ = attach(g_source_new(&kNotifyFuncs, sizeof(GSource)));
+      check_source_ = attach(g_timeout_source_new(kSoundCheckIntervalMs));
       g_main_context_unref(context);
       if (!events_.empty()) g_source_set_ready_time(notify_source_, 0);
     }

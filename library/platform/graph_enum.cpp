@@ -147,4 +147,29 @@ std::optional<std::string> FilterName(GstElement *filter) {
   return std::string(name.get());
 }
 
+std::vector<ElementRef> AllElements(GstBin *bin) {
+  std::vector<ElementRef> elements;
+  GstIterator *it = gst_bin_iterate_recurse(bin);
+  GValue item = G_VALUE_INIT;
+  bool done = false;
+  while (!done) {
+    switch (gst_iterator_next(it, &item)) {
+      case GST_ITERATOR_OK:
+        elements.push_back(ElementRef::Share(GST_ELEMENT(g_value_get_object(&item))));
+        g_value_reset(&item);
+        break;
+      case GST_ITERATOR_RESYNC:
+        elements.clear();
+        gst_iterator_resync(it);
+        break;
+      default:
+        done = true;
+        break;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return elements;
+}
+
 }  // namespace zelvo::platform

@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/pins.h"
 
@@ -19,5 +20,8 @@ void UnlinkAll(GstElement *element);
 bool IsAutoplugBin(GstElement *element);
 // Elements a user would not call a filter: queues, capsfilters, typefinders.
 bool IsPlumbing(GstElement *element);
+// Every element inside `bin`, at any depth, as it stands now (the walk
+// starts over when the bin changes while it is read).
+std::vector<ElementRef> AllElements(GstBin *bin);
 
 }  // namespace zelvo::platform

@@ -130,34 +130,17 @@ bool TakesNamedFormats(GstPad *input) {
 // decoder was still plugging it in may have its error swallowed: its task
 // just stops, and with no task left nothing will ever preroll.
 bool AnyStreamingTask(GstBin *bin) {
-  bool running = false;
-  GstIterator *elements = gst_bin_iterate_recurse(bin);
-  GValue item = G_VALUE_INIT;
-  bool done = false;
-  while (!done && !running) {
-    switch (gst_iterator_next(elements, &item)) {
-      case GST_ITERATOR_OK: {
-        auto *element = GST_ELEMENT(g_value_get_object(&item));
-        GST_OBJECT_LOCK(element);
-        for (GList *l = element->pads; l && !running; l = l->next) {
-          GstTask *task = GST_PAD_TASK(GST_PAD(l->data));
-          running = task && gst_task_get_state(task) == GST_TASK_STARTED;
-        }
-        GST_OBJECT_UNLOCK(element);
-        g_value_reset(&item);
-        break;
-      }
-      case GST_ITERATOR_RESYNC:
-        gst_iterator_resync(elements);
-        break;
-      default:
-        done = true;
-        break;
+  for (const ElementRef &element : AllElements(bin)) {
+    bool running = false;
+    GST_OBJECT_LOCK(element.get());
+    for (GList *l = GST_ELEMENT(element.get())->pads; l && !running; l = l->next) {
+      GstTask *task = GST_PAD_TASK(GST_PAD(l->data));
+      running = task && gst_task_get_state(task) == GST_TASK_STARTED;
     }
+    GST_OBJECT_UNLOCK(element.get());
+    if (running) return true;
   }
-  g_value_unset(&item);
-  gst_iterator_free(elements);
-  return running;
+  return false;
 }
 
 // The stream-selecting decoder sizes its queues from how the demuxer

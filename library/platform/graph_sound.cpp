@@ -73,29 +73,9 @@ bool ClockRanAway(GstAudioBaseSink *sink) {
 
 std::vector<ElementRef> Graph::RunawaySoundOutputs() const {
   std::vector<ElementRef> runaway;
-  GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline()));
-  GValue item = G_VALUE_INIT;
-  bool done = false;
-  while (!done) {
-    switch (gst_iterator_next(it, &item)) {
-      case GST_ITERATOR_OK: {
-        auto *element = GST_ELEMENT(g_value_get_object(&item));
-        if (GST_IS_AUDIO_BASE_SINK(element) && ClockRanAway(GST_AUDIO_BASE_SINK(element)))
-          runaway.push_back(ElementRef::Share(element));
-        g_value_reset(&item);
-        break;
-      }
-      case GST_ITERATOR_RESYNC:
-        runaway.clear();
-        gst_iterator_resync(it);
-        break;
-      default:
-        done = true;
-        break;
-    }
-  }
-  g_value_unset(&item);
-  gst_iterator_free(it);
+  for (ElementRef &element : AllElements(GST_BIN(pipeline())))
+    if (GST_IS_AUDIO_BASE_SINK(element.get()) && ClockRanAway(GST_AUDIO_BASE_SINK(element.get())))
+      runaway.push_back(std::move(element));
   return runaway;
 }
 
