@@ -127,10 +127,9 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin, GstElement *scaler) {
   }
   g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());
   stage->picture_pad_ = platform::PadRef::Adopt(gst_element_get_static_pad(stage->box_, "src"));
-  stage->picture_probe_ =
-      gst_pad_add_probe(stage->picture_pad_.get(),
-                        GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                        &MixerStage::OnPicture, stage.get(), nullptr);
+  stage->picture_probe_ = gst_pad_add_probe(
+      stage->picture_pad_.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      &MixerStage::OnPicture, stage.get(), nullptr);
   stage->shown_pad_ = platform::PadRef::Adopt(gst_element_get_static_pad(stage->scaled_balance_, "sink"));
   stage->shown_probe_ = gst_pad_add_probe(stage->shown_pad_.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
                                           &MixerStage::OnShown, stage.get(), nullptr);
@@ -458,8 +457,10 @@ void *MixerStage::CurrentImage() {
       "appsink name=out",
       nullptr));
   if (!pipeline) return nullptr;
-  const platform::ElementRef balance = platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "balance"));
-  const platform::ElementRef overlay = platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "overlay"));
+  const platform::ElementRef balance =
+      platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "balance"));
+  const platform::ElementRef overlay =
+      platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "overlay"));
   SetBalance(balance.get(), behind);
   g_signal_connect(overlay.get(), "draw", G_CALLBACK(&MixerStage::OnDraw), this);
   const platform::SampleRef converted = ConvertPicture(pipeline.get(), sample.get());

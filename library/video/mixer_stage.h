@@ -93,14 +93,14 @@ class MixerStage {
   std::mutex lock_;
   float alpha_ = 1.0f;
   ColorValues colors_{1.0f, 0.0f, 0.0f, 1.0f};
-  bool placed_ = false;  // videobox adds borders or crops
-  Picture picture_;  // entering the scaling step
-  Picture shown_;    // leaving it
+  bool placed_ = false;                 // videobox adds borders or crops
+  Picture picture_;                     // entering the scaling step
+  Picture shown_;                       // leaving it
   platform::BufferRef overlay_pixels_;  // BGRA of the source rectangle, with video meta
   ZelvoNormalizedRect overlay_dest_{};
   float overlay_alpha_ = 1.0f;
   CompositionRef composition_;  // for a picture at composed_ of a frame
-  int composed_[4] = {};         // x, y, width, height
+  int composed_[4] = {};        // x, y, width, height
   platform::BufferRef last_frame_;
   platform::PadRef picture_pad_;  // where frames enter the scaling step; its caps describe last_frame_
   platform::PadRef shown_pad_;    // where they leave it

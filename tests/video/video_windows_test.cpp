@@ -268,8 +268,9 @@ TEST_F(VideoWindows, WindowsOfOneSizeShareTheirConvertedFrames) {
   ASSERT_NE(h, 0u);
   std::vector<std::unique_ptr<TestWindow>> windows;
   std::vector<uint32_t> ids;
-  const struct { int width, height, x, y; } places[] = {
-      {320, 240, 330, 0}, {320, 240, 660, 0}, {80, 60, 0, 250}, {80, 60, 90, 250}};
+  const struct {
+    int width, height, x, y;
+  } places[] = {{320, 240, 330, 0}, {320, 240, 660, 0}, {80, 60, 0, 250}, {80, 60, 90, 250}};
   for (const auto &place : places) {
     windows.push_back(std::make_unique<TestWindow>(place.width, place.height));
     MoveWindow(*windows.back(), place.x, place.y);
