@@ -389,14 +389,16 @@ platform::SampleRef ConvertPicture(GstElement *pipeline, GstSample *sample) {
   const platform::ElementRef out = platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline), "out"));
   g_object_set(in.get(), "caps", gst_sample_get_caps(sample), "format", GST_FORMAT_TIME, nullptr);
   g_object_set(out.get(), "caps", bgra.get(), "sync", FALSE, nullptr);
-  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return {};
-  // The frame keeps its own time stamps out of it: any time is in the segment.
-  GstBuffer *frame = gst_buffer_copy(gst_sample_get_buffer(sample));
-  GST_BUFFER_PTS(frame) = GST_BUFFER_DTS(frame) = 0;
-  gst_app_src_push_buffer(GST_APP_SRC(in.get()), frame);
-  gst_app_src_end_of_stream(GST_APP_SRC(in.get()));
-  platform::SampleRef converted =
-      platform::SampleRef::Adopt(gst_app_sink_try_pull_sample(GST_APP_SINK(out.get()), kImageTimeoutMs * GST_MSECOND));
+  platform::SampleRef converted;
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    // The frame's own time stamps stay out of it: time 0 is in any segment.
+    GstBuffer *frame = gst_buffer_copy(gst_sample_get_buffer(sample));
+    GST_BUFFER_PTS(frame) = GST_BUFFER_DTS(frame) = 0;
+    gst_app_src_push_buffer(GST_APP_SRC(in.get()), frame);
+    gst_app_src_end_of_stream(GST_APP_SRC(in.get()));
+    converted = platform::SampleRef::Adopt(
+        gst_app_sink_try_pull_sample(GST_APP_SINK(out.get()), kImageTimeoutMs * GST_MSECOND));
+  }
   gst_element_set_state(pipeline, GST_STATE_NULL);
   return converted;
 }
