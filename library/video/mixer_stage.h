@@ -6,9 +6,9 @@
 // of the input stream (blended over black: luma contrast, chroma saturation
 // and brightness all scaled by the opacity); it works on whichever side of
 // the scaling step costs less: behind it for a window much smaller than the
-// picture, in front of it otherwise (see BalanceBehindScaling). overlaycomposition blends the overlay
-// bitmap behind the scaling step, at the window's size, over the part of
-// the frame the picture covers. The picture as it enters the scaling step is
+// picture, in front of it otherwise (see BalanceBehindScaling).
+// overlaycomposition blends the overlay bitmap behind the scaling step, at
+// the window's size, over the part of the frame the picture covers. The picture as it enters the scaling step is
 // kept for GetCurrentImage, which gives it the controls that work behind
 // the scaling step at the picture's own size. Every element passes frames
 // through untouched (the same buffer, no conversion or copy) while its
