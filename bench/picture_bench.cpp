@@ -4,6 +4,11 @@
 //
 //   lib kind 1      the library, renderer kind 1, one 960x540 window
 //   lib kind 2      the same with kind 2 (OpenGL where it helps)
+//   ... controls    kind 1 or 2 with the picture controls away from neutral
+//                   (opacity 60 %, an overlay bitmap over a sixteenth of the
+//                   picture; kind 2 also brightness and saturation)
+//   lib 480x270     kind 1 in a 480x270 window (a panel), without and with
+//                   the controls
 //   bare pipeline   decodebin ! videoconvertscale ! ximagesink + audio
 //   mpv --vo=x11    mpv in a 960x540 window
 //   decode only     ffmpeg -f null (decoding alone)
@@ -58,8 +63,9 @@ void OnSync(ChannelHandle, uint32_t type, uint32_t, uintptr_t user) {
 }
 
 // Plays the clip to its end through the library: the main picture in a
-// window of windows[0]'s size, one extra window for each further size.
-int RunLibrary(const char *clip, uint32_t kind, const std::vector<Size> &windows) {
+// window of windows[0]'s size, one extra window for each further size;
+// with `controls`, the main picture's opacity and colours are changed.
+int RunLibrary(const char *clip, uint32_t kind, const std::vector<Size> &windows, bool controls) {
   Display *display = XOpenDisplay(nullptr);
   if (!display) return 4;
   Zelvo_SetConfig(ZELVO_CONFIG_VIDEO_RENDERER, kind);
@@ -68,6 +74,26 @@ int RunLibrary(const char *clip, uint32_t kind, const std::vector<Size> &windows
   if (!h) return 2;
   for (size_t i = 1; i < windows.size(); ++i)
     if (!Zelvo_ChannelAddWindow(h, MakeWindow(display, windows[i].width, windows[i].height))) return 6;
+  if (controls) {
+    if (!Zelvo_SetVideoAlpha(h, 0, 0, 60.0f)) return 8;
+    // Kinds without colour controls refuse them; opacity works the same
+    // element.
+    const ColorValues colours{1.0f, 0.1f, 0.0f, 1.2f};
+    Zelvo_ChannelSetColors(h, 0, &colours);
+    // A 64 x 64 bitmap, grey with a magenta key square in the middle.
+    constexpr int kSide = 64;
+    std::vector<uint8_t> block(sizeof(ZelvoBitmapInfoHeader) + kSide * kSide * 4, 0x80);
+    const ZelvoBitmapInfoHeader header{40, kSide, kSide, 1, 32, 0, kSide * kSide * 4, 0, 0, 0, 0};
+    std::memcpy(block.data(), &header, sizeof header);
+    for (int y = kSide / 4; y < kSide * 3 / 4; ++y)
+      for (int x = kSide / 4; x < kSide * 3 / 4; ++x) {
+        uint8_t *p = block.data() + sizeof header + (y * kSide + x) * 4;
+        p[0] = p[2] = 0xFF;
+        p[1] = 0;
+      }
+    OverlayBitmap overlay{1, {0, 0, kSide, kSide}, {0.05f, 0.05f, 0.3f, 0.3f}, 0.8f, 0x00FF00FF, 0, block.data()};
+    if (!Zelvo_ChannelOverlayBMP(h, &overlay)) return 9;
+  }
   bool ended = false;
   Zelvo_ChannelCallBackSync(h, OnSync, reinterpret_cast<uintptr_t>(&ended));
   Zelvo_ChannelPlay(h);
@@ -149,15 +175,16 @@ std::string SizeArg(int width, int height) { return std::to_string(width) + "x" 
 }  // namespace
 
 int main(int argc, char **argv) {
-  // Child modes: --library <clip> <kind> <WxH>...; --bare <clip>.
-  if (argc >= 5 && std::strcmp(argv[1], "--library") == 0) {
+  // Child modes: --library[-controls] <clip> <kind> <WxH>...; --bare <clip>.
+  const bool controls = argc >= 5 && std::strcmp(argv[1], "--library-controls") == 0;
+  if (argc >= 5 && (controls || std::strcmp(argv[1], "--library") == 0)) {
     std::vector<Size> windows;
     for (int i = 4; i < argc; ++i) {
       Size size{};
       if (std::sscanf(argv[i], "%dx%d", &size.width, &size.height) != 2) return 3;
       windows.push_back(size);
     }
-    return RunLibrary(argv[2], uint32_t(std::atoi(argv[3])), windows);
+    return RunLibrary(argv[2], uint32_t(std::atoi(argv[3])), windows, controls);
   }
   if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) return RunBarePipeline(argv[2]);
 
@@ -171,6 +198,7 @@ int main(int argc, char **argv) {
   me.resize(length > 0 ? size_t(length) : 0);
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const std::string window = SizeArg(kWidth, kHeight), full = SizeArg(kFullWidth, kFullHeight);
+  const std::string panel = SizeArg(kPanelWidth, kPanelHeight);
 
   std::vector<Row> rows = {
       {"lib kind 1 960x540", {me, "--library", clip, "1", window}},
@@ -180,9 +208,26 @@ int main(int argc, char **argv) {
       {"decode only (ffmpeg)", {}},
       {"lib 3 windows", {me, "--library", clip, "1", window, window, window}},
       {"lib 1920x1080", {me, "--library", clip, "1", full}},
-      {"lib player layout", {me, "--library", clip, "1", full, SizeArg(kPanelWidth, kPanelHeight)}},
+      {"lib player layout", {me, "--library", clip, "1", full, panel}},
+      {"lib kind 1 controls", {me, "--library-controls", clip, "1", window}},
+      {"lib kind 2 controls", {me, "--library-controls", clip, "2", window}},
+      {"lib 480x270", {me, "--library", clip, "1", panel}},
+      {"lib 480x270 controls", {me, "--library-controls", clip, "1", panel}},
   };
-  enum { kKind1, kKind2, kBare, kMpv, kDecode, kThree, kFull, kPlayer };
+  enum {
+    kKind1,
+    kKind2,
+    kBare,
+    kMpv,
+    kDecode,
+    kThree,
+    kFull,
+    kPlayer,
+    kKind1Controls,
+    kKind2Controls,
+    kPanel,
+    kPanelControls
+  };
   if (Installed("mpv"))
     rows[kMpv].command = {"mpv",        "--no-config",          "--really-quiet",      "--vo=x11",
                           "--ao=pulse", "--geometry=" + window, "--autofit=" + window, clip};
@@ -236,6 +281,12 @@ int main(int argc, char **argv) {
   ratio("kind 2 / kind 1", kKind2, kKind1, 1.1);
   ratio("3 windows / kind 1", kThree, kKind1, 1.5);
   ratio("player layout / 1920x1080", kPlayer, kFull, 1.3);
+  auto cost = [&](const char *what, int a, int b) {
+    if (cpu(a) > 0 && cpu(b) > 0) std::printf("%-34s %5.2fx\n", what, cpu(a) / cpu(b));
+  };
+  cost("kind 1 controls on / neutral", kKind1Controls, kKind1);
+  cost("kind 2 controls on / neutral", kKind2Controls, kKind2);
+  cost("480x270 controls on / neutral", kPanelControls, kPanel);
   if (!rows[kKind1].rss_mib.empty() && !rows[kBare].rss_mib.empty()) {
     const double x = Median(rows[kKind1].rss_mib), y = Median(rows[kBare].rss_mib);
     std::printf("%-34s %5.2fx (target <= 1.10x)%s\n", "peak memory kind 1 / bare", x / y,

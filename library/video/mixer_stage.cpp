@@ -1,5 +1,7 @@
 #include "video/mixer_stage.h"
 
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/base/gstbasetransform.h>
 #include <gst/video/video.h>
 
@@ -10,6 +12,7 @@
 #include <utility>
 
 #include "platform/graph.h"
+#include "video/shared_scaler.h"
 
 namespace zelvo {
 
@@ -81,23 +84,35 @@ constexpr uint32_t kImageTimeoutMs = 2000;
 
 }  // namespace
 
-std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
+std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin, GstElement *scaler) {
   using platform::Graph;
+  // In front of the scaling step: convert, flip, balance, box; behind it:
+  // balance, overlay.
   const platform::ElementRef elements[] = {Graph::Make("videoconvert"), Graph::Make("videoflip"),
                                            Graph::Make("videobalance"), Graph::Make("videobox"),
-                                           Graph::Make("overlaycomposition")};
+                                           Graph::Make("videobalance"), Graph::Make("overlaycomposition")};
   for (const platform::ElementRef &element : elements)
     if (!element) return nullptr;
   std::unique_ptr<MixerStage> stage(new MixerStage);
   // The bin takes references of its own; the stage borrows the elements.
   for (const platform::ElementRef &element : elements) gst_bin_add(bin, element.get());
-  gst_element_link_many(elements[0].get(), elements[1].get(), elements[2].get(), elements[3].get(), elements[4].get(),
-                        nullptr);
+  gst_element_link_many(elements[0].get(), elements[1].get(), elements[2].get(), elements[3].get(), nullptr);
+  if (scaler) {
+    gst_element_link_many(elements[3].get(), scaler, elements[4].get(), nullptr);
+    gboolean borders = FALSE;
+    g_object_get(scaler, "add-borders", &borders, nullptr);
+    stage->borders_ = borders;
+  } else {
+    gst_element_link(elements[3].get(), elements[4].get());
+  }
+  gst_element_link(elements[4].get(), elements[5].get());
+  stage->scaled_ = scaler != nullptr;
   stage->first_ = elements[0].get();
   stage->flip_ = elements[1].get();
   stage->balance_ = elements[2].get();
   stage->box_ = elements[3].get();
-  stage->last_ = elements[4].get();
+  stage->scaled_balance_ = elements[4].get();
+  stage->last_ = elements[5].get();
   // A stream tagged with an orientation (a phone's portrait video stored
   // landscape) is turned upright; untagged streams pass untouched. The
   // element only says so itself once a tag has turned the picture and back:
@@ -111,22 +126,28 @@ std::unique_ptr<MixerStage> MixerStage::Make(GstBin *bin) {
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, probe, nullptr, nullptr);
   }
   g_signal_connect(stage->last_, "draw", G_CALLBACK(&MixerStage::OnDraw), stage.get());
-  stage->output_ = platform::PadRef::Adopt(gst_element_get_static_pad(stage->last_, "src"));
-  stage->frame_probe_ =
-      gst_pad_add_probe(stage->output_.get(), GST_PAD_PROBE_TYPE_BUFFER, &MixerStage::OnFrame, stage.get(), nullptr);
+  stage->picture_pad_ = platform::PadRef::Adopt(gst_element_get_static_pad(stage->box_, "src"));
+  stage->picture_probe_ = gst_pad_add_probe(
+      stage->picture_pad_.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      &MixerStage::OnPicture, stage.get(), nullptr);
+  stage->shown_pad_ = platform::PadRef::Adopt(gst_element_get_static_pad(stage->scaled_balance_, "sink"));
+  stage->shown_probe_ = gst_pad_add_probe(stage->shown_pad_.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+                                          &MixerStage::OnShown, stage.get(), nullptr);
   return stage;
 }
 
 MixerStage::~MixerStage() {
   // The elements outlive the stage inside their bin: no callback may reach it.
   g_signal_handlers_disconnect_by_data(last_, this);
-  gst_pad_remove_probe(output_.get(), frame_probe_);
+  gst_pad_remove_probe(picture_pad_.get(), picture_probe_);
+  gst_pad_remove_probe(shown_pad_.get(), shown_probe_);
 }
 
 // --- opacity and colours ------------------------------------------------
 
 Status MixerStage::SetAlpha(float alpha) {
   if (!(alpha >= 0.0f && alpha <= 1.0f)) return E_INVALIDARG;
+  std::lock_guard lock(lock_);
   alpha_ = alpha;
   ApplyBalance();
   return S_OK;
@@ -148,17 +169,61 @@ bool MixerStage::SetColors(const ColorValues &values) {
   if (!InRange(values.brightness, ZELVO_COLOR_BRIGHTNESS) || !InRange(values.contrast, ZELVO_COLOR_CONTRAST) ||
       !InRange(values.hue, ZELVO_COLOR_HUE) || !InRange(values.saturation, ZELVO_COLOR_SATURATION))
     return false;
+  std::lock_guard lock(lock_);
   colors_ = values;
   ApplyBalance();
   return true;
 }
 
+namespace {
+
+struct Balance {
+  double brightness = 0.0, contrast = 1.0, saturation = 1.0, hue = 0.0;
+};
+
+void SetBalance(GstElement *balance, const Balance &values) {
+  g_object_set(balance, "brightness", values.brightness, "contrast", values.contrast, "saturation", values.saturation,
+               "hue", values.hue, nullptr);
+}
+
 // The picture at opacity a over black: every luma step above black and
 // every chroma step away from grey shrinks by a, brightness with them.
+Balance AtOpacity(const ColorValues &colors, float alpha) {
+  return {double(colors.brightness * alpha), double(colors.contrast * alpha), double(colors.saturation * alpha),
+          double(colors.hue)};
+}
+
+// The balance works on every pixel of its frames: through lookup tables on
+// planar or packed YUV, through a colour matrix per pixel on RGB, about ten
+// times dearer (measured: 0.9 ms for a 1920x1080 I420 frame, 2.3 ms for a
+// 960x540 BGRx one). It goes behind the scaling step where its frames cost
+// less there, as in a small window (a panel) of a large picture.
+constexpr int64_t kRgbPixelCost = 10;
+
+int64_t BalanceCost(const MixerStage::Picture &frames) {
+  return int64_t(frames.width) * frames.height * (frames.rgb ? kRgbPixelCost : 1);
+}
+
+}  // namespace
+
+// A brightness above zero lifts black: the balance then stays in front
+// while scaling adds black borders (the picture placed in the output, or
+// kept in shape in a window of another shape), which must stay black.
+bool MixerStage::BalanceBehindScaling() const {
+  if (!scaled_ || shown_.width <= 0 || shown_.height <= 0 || picture_.width <= 0 || picture_.height <= 0) return false;
+  if (BalanceCost(shown_) >= BalanceCost(picture_)) return false;
+  if (colors_.brightness * alpha_ <= 0.0f) return true;
+  if (placed_) return false;
+  if (!borders_) return true;
+  const FitRect fit = LetterBox(int64_t(picture_.width) * picture_.par_n * shown_.par_d,
+                                int64_t(picture_.height) * picture_.par_d * shown_.par_n, shown_.width, shown_.height);
+  return fit.width == shown_.width && fit.height == shown_.height;
+}
+
 void MixerStage::ApplyBalance() {
-  g_object_set(balance_, "brightness", double(colors_.brightness * alpha_), "contrast",
-               double(colors_.contrast * alpha_), "saturation", double(colors_.saturation * alpha_), "hue",
-               double(colors_.hue), nullptr);
+  const bool behind = BalanceBehindScaling();
+  SetBalance(behind ? balance_ : scaled_balance_, Balance{});
+  SetBalance(behind ? scaled_balance_ : balance_, AtOpacity(colors_, alpha_));
 }
 
 // --- output rectangle ---------------------------------------------------
@@ -170,9 +235,13 @@ bool MixerStage::SetOutputRect(const ZelvoNormalizedRect &rect, int32_t width, i
   const double out_width = width / across, out_height = height / down;
   if (out_width > kMaxSide || out_height > kMaxSide) return false;
   // videobox: a negative value adds a border, a positive one crops.
-  g_object_set(box_, "left", int(-std::lround(rect.left * out_width)), "right",
-               int(-std::lround((1.0 - rect.right) * out_width)), "top", int(-std::lround(rect.top * out_height)),
-               "bottom", int(-std::lround((1.0 - rect.bottom) * out_height)), nullptr);
+  const int left = int(-std::lround(rect.left * out_width)), right = int(-std::lround((1.0 - rect.right) * out_width));
+  const int top = int(-std::lround(rect.top * out_height));
+  const int bottom = int(-std::lround((1.0 - rect.bottom) * out_height));
+  g_object_set(box_, "left", left, "right", right, "top", top, "bottom", bottom, nullptr);
+  std::lock_guard lock(lock_);
+  placed_ = left != 0 || right != 0 || top != 0 || bottom != 0;
+  ApplyBalance();
   return true;
 }
 
@@ -238,18 +307,28 @@ bool MixerStage::SetOverlay(const OverlayBitmap &overlay) {
   return true;
 }
 
-GstVideoOverlayComposition *MixerStage::OnDraw(GstElement *, GstSample *sample, gpointer data) {
+GstVideoOverlayComposition *MixerStage::OnDraw(GstElement *element, GstSample *sample, gpointer data) {
   auto *self = static_cast<MixerStage *>(data);
   std::lock_guard lock(self->lock_);
   if (!self->overlay_pixels_) return nullptr;
   GstVideoInfo info;
   if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return nullptr;
-  if (!self->composition_ || self->composed_width_ != info.width || self->composed_height_ != info.height) {
+  // The destination is a part of the picture. Behind a scaling step that
+  // keeps the picture's shape, the picture covers the part of the frame
+  // between the borders; elsewhere (and for the current image) all of it.
+  FitRect picture{0, 0, info.width, info.height};
+  const Picture &entered = self->picture_;
+  if (element == self->last_ && self->borders_ && entered.width > 0 && entered.height > 0)
+    picture = LetterBox(int64_t(entered.width) * entered.par_n * info.par_d,
+                        int64_t(entered.height) * entered.par_d * info.par_n, info.width, info.height);
+  const int area[4] = {picture.x, picture.y, picture.width, picture.height};
+  if (!self->composition_ || !std::equal(area, area + 4, self->composed_)) {
     self->composition_.reset();
     const ZelvoNormalizedRect &dest = self->overlay_dest_;
-    const int x = int(std::lround(dest.left * info.width)), y = int(std::lround(dest.top * info.height));
-    const int w = int(std::lround((dest.right - dest.left) * info.width));
-    const int h = int(std::lround((dest.bottom - dest.top) * info.height));
+    const int x = picture.x + int(std::lround(dest.left * picture.width));
+    const int y = picture.y + int(std::lround(dest.top * picture.height));
+    const int w = int(std::lround((dest.right - dest.left) * picture.width));
+    const int h = int(std::lround((dest.bottom - dest.top) * picture.height));
     if (w <= 0 || h <= 0) return nullptr;
     using RectangleRef =
         platform::GstRef<GstVideoOverlayRectangle, platform::MiniObjectTraits<GstVideoOverlayRectangle>>;
@@ -257,50 +336,80 @@ GstVideoOverlayComposition *MixerStage::OnDraw(GstElement *, GstSample *sample, 
         self->overlay_pixels_.get(), x, y, guint(w), guint(h), GST_VIDEO_OVERLAY_FORMAT_FLAG_NONE));
     gst_video_overlay_rectangle_set_global_alpha(rectangle.get(), self->overlay_alpha_);
     self->composition_ = CompositionRef::Adopt(gst_video_overlay_composition_new(rectangle.get()));
-    self->composed_width_ = info.width;
-    self->composed_height_ = info.height;
+    std::copy(area, area + 4, self->composed_);
   }
   return gst_video_overlay_composition_ref(self->composition_.get());
 }
 
 // --- current image ----------------------------------------------------------
 
-GstPadProbeReturn MixerStage::OnFrame(GstPad *, GstPadProbeInfo *info, gpointer data) {
+namespace {
+
+// The frames a caps event describes; false for another event.
+bool FramesOf(GstEvent *event, MixerStage::Picture *frames) {
+  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return false;
+  GstCaps *caps;
+  gst_event_parse_caps(event, &caps);
+  GstVideoInfo info;
+  if (!gst_video_info_from_caps(&info, caps)) return false;
+  *frames = {info.width, info.height, std::max(info.par_n, 1), std::max(info.par_d, 1), GST_VIDEO_INFO_IS_RGB(&info)};
+  return true;
+}
+
+}  // namespace
+
+GstPadProbeReturn MixerStage::OnPicture(GstPad *, GstPadProbeInfo *info, gpointer data) {
   auto *self = static_cast<MixerStage *>(data);
   std::lock_guard lock(self->lock_);
-  self->last_frame_ = platform::BufferRef::Share(GST_PAD_PROBE_INFO_BUFFER(info));
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
+    self->last_frame_ = platform::BufferRef::Share(GST_PAD_PROBE_INFO_BUFFER(info));
+  else if (FramesOf(GST_PAD_PROBE_INFO_EVENT(info), &self->picture_))
+    self->ApplyBalance();
   return GST_PAD_PROBE_OK;
 }
 
-void *MixerStage::CurrentImage() {
-  platform::SampleRef sample;
-  {
-    std::lock_guard lock(lock_);
-    auto caps = platform::CapsRef::Adopt(gst_pad_get_current_caps(output_.get()));
-    if (last_frame_ && caps) {
-      // Frames for a sink that blends overlays itself carry the overlay as
-      // a meta (a caps feature the converter refuses); their pixels are in
-      // ordinary memory all the same.
-      caps = platform::CapsRef::Adopt(gst_caps_make_writable(caps.release()));
-      gst_caps_set_features(caps.get(), 0, nullptr);
-      sample = platform::SampleRef::Adopt(gst_sample_new(last_frame_.get(), caps.get(), nullptr, nullptr));
-    }
-  }
-  if (!sample) return nullptr;
+GstPadProbeReturn MixerStage::OnShown(GstPad *, GstPadProbeInfo *info, gpointer data) {
+  auto *self = static_cast<MixerStage *>(data);
+  std::lock_guard lock(self->lock_);
+  if (FramesOf(GST_PAD_PROBE_INFO_EVENT(info), &self->shown_)) self->ApplyBalance();
+  return GST_PAD_PROBE_OK;
+}
+
+namespace {
+
+// `sample` as 32-bit BGRA with square pixels, through `pipeline` ("appsrc
+// name=in ! ... ! appsink name=out"): null when it fails.
+platform::SampleRef ConvertPicture(GstElement *pipeline, GstSample *sample) {
   GstVideoInfo info;
-  gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()));
+  if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return {};
   const auto bgra = platform::CapsRef::Adopt(
       gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", G_TYPE_INT, info.width, "height",
                           G_TYPE_INT, info.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
-  const auto converted = platform::SampleRef::Adopt(
-      gst_video_convert_sample(sample.get(), bgra.get(), kImageTimeoutMs * GST_MSECOND, nullptr));
-  if (!converted) return nullptr;
+  const platform::ElementRef in = platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline), "in"));
+  const platform::ElementRef out = platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline), "out"));
+  g_object_set(in.get(), "caps", gst_sample_get_caps(sample), "format", GST_FORMAT_TIME, nullptr);
+  g_object_set(out.get(), "caps", bgra.get(), "sync", FALSE, nullptr);
+  platform::SampleRef converted;
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    // The frame's own time stamps stay out of it: time 0 is in any segment.
+    GstBuffer *frame = gst_buffer_copy(gst_sample_get_buffer(sample));
+    GST_BUFFER_PTS(frame) = GST_BUFFER_DTS(frame) = 0;
+    gst_app_src_push_buffer(GST_APP_SRC(in.get()), frame);
+    gst_app_src_end_of_stream(GST_APP_SRC(in.get()));
+    converted = platform::SampleRef::Adopt(
+        gst_app_sink_try_pull_sample(GST_APP_SINK(out.get()), kImageTimeoutMs * GST_MSECOND));
+  }
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  return converted;
+}
 
+// A bitmap block from malloc of a BGRA sample, top row first.
+void *BitmapOf(GstSample *bgra) {
   void *image = nullptr;
   GstVideoInfo out;
   GstVideoFrame frame;
-  if (gst_video_info_from_caps(&out, gst_sample_get_caps(converted.get())) &&
-      gst_video_frame_map(&frame, &out, gst_sample_get_buffer(converted.get()), GST_MAP_READ)) {
+  if (gst_video_info_from_caps(&out, gst_sample_get_caps(bgra)) &&
+      gst_video_frame_map(&frame, &out, gst_sample_get_buffer(bgra), GST_MAP_READ)) {
     const size_t row = size_t(out.width) * 4, size = row * out.height;
     image = std::malloc(sizeof(ZelvoBitmapInfoHeader) + size);
     if (image) {
@@ -320,6 +429,44 @@ void *MixerStage::CurrentImage() {
     gst_video_frame_unmap(&frame);
   }
   return image;
+}
+
+}  // namespace
+
+// The picture as it entered the scaling step, given what the stage does
+// behind it (the balance there, the overlay) at the picture's own size: the
+// same elements on the same frame, so the image is what the window shows
+// before it is scaled.
+void *MixerStage::CurrentImage() {
+  platform::SampleRef sample;
+  Balance behind;
+  {
+    std::lock_guard lock(lock_);
+    auto caps = platform::CapsRef::Adopt(gst_pad_get_current_caps(picture_pad_.get()));
+    if (last_frame_ && caps) {
+      // The pixels are in ordinary memory whatever the caps' features say
+      // (a meta for a sink that blends overlays itself, which the
+      // converter refuses).
+      caps = platform::CapsRef::Adopt(gst_caps_make_writable(caps.release()));
+      gst_caps_set_features(caps.get(), 0, nullptr);
+      sample = platform::SampleRef::Adopt(gst_sample_new(last_frame_.get(), caps.get(), nullptr, nullptr));
+    }
+    if (BalanceBehindScaling()) behind = AtOpacity(colors_, alpha_);
+  }
+  if (!sample) return nullptr;
+  const platform::ElementRef pipeline = platform::ElementRef::Sink(gst_parse_launch(
+      "appsrc name=in ! videobalance name=balance ! overlaycomposition name=overlay ! videoconvertscale ! "
+      "appsink name=out",
+      nullptr));
+  if (!pipeline) return nullptr;
+  const platform::ElementRef balance =
+      platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "balance"));
+  const platform::ElementRef overlay =
+      platform::ElementRef::Adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "overlay"));
+  SetBalance(balance.get(), behind);
+  g_signal_connect(overlay.get(), "draw", G_CALLBACK(&MixerStage::OnDraw), this);
+  const platform::SampleRef converted = ConvertPicture(pipeline.get(), sample.get());
+  return converted ? BitmapOf(converted.get()) : nullptr;
 }
 
 }  // namespace zelvo

@@ -13,19 +13,16 @@
 namespace zelvo {
 namespace {
 
-// Builds "mixer stage ! drawing elements" in a bin with a "sink" ghost
+// Builds "mixer stage [around scaler] ! sink" in a bin with a "sink" ghost
 // input (the bin takes references of its own to the elements); empty when
 // an element is missing.
-platform::ElementRef MakeOutputBin(std::initializer_list<GstElement *> drawing, std::unique_ptr<MixerStage> *stage) {
+platform::ElementRef MakeOutputBin(GstElement *scaler, GstElement *sink, std::unique_ptr<MixerStage> *stage) {
   platform::ElementRef bin = platform::ElementRef::Sink(gst_bin_new(nullptr));
-  *stage = MixerStage::Make(GST_BIN(bin.get()));
+  if (scaler) gst_bin_add(GST_BIN(bin.get()), scaler);
+  *stage = MixerStage::Make(GST_BIN(bin.get()), scaler);
   if (!*stage) return {};
-  GstElement *upstream = (*stage)->last();
-  for (GstElement *element : drawing) {
-    gst_bin_add(GST_BIN(bin.get()), element);
-    gst_element_link(upstream, element);
-    upstream = element;
-  }
+  gst_bin_add(GST_BIN(bin.get()), sink);
+  gst_element_link((*stage)->last(), sink);
   platform::AddGhostInput(bin.get(), (*stage)->first());
   return bin;
 }
@@ -72,7 +69,7 @@ Status VideoOutput::MakeSoftwareFilter(Fit fit) {
   // the host's window.
   g_object_set(sink.get(), "handle-events", FALSE, "force-aspect-ratio", FALSE, nullptr);
   sink_ = sink;
-  filter_ = MakeOutputBin({scale.get(), sink.get()}, &mixer_);
+  filter_ = MakeOutputBin(scale.get(), sink.get(), &mixer_);
   if (!filter_) return REGDB_E_CLASSNOTREG;
   scaler_ = scale.get();
   return S_OK;
@@ -83,7 +80,7 @@ Status VideoOutput::MakeGlFilter(Fit fit) {
   if (!sink) return REGDB_E_CLASSNOTREG;
   g_object_set(sink.get(), "handle-events", FALSE, "force-aspect-ratio", fit == Fit::LetterBox, nullptr);
   sink_ = sink;
-  filter_ = MakeOutputBin({sink.get()}, &mixer_);
+  filter_ = MakeOutputBin(nullptr, sink.get(), &mixer_);
   return filter_ ? S_OK : REGDB_E_CLASSNOTREG;
 }
 

@@ -4,8 +4,8 @@
 // windows of the same size, then ximagesink) or OpenGL (glimagesink) where
 // OpenGL helps (gl_choice.h). The surface is either a child window of the
 // host's window that the output owns and places, or the host's window
-// itself with the picture at a render rectangle. Frames pass a mixer stage
-// first.
+// itself with the picture at a render rectangle. The mixer stage's controls
+// sit around the scaling step (mixer_stage.h).
 #pragma once
 
 #include <cstdint>

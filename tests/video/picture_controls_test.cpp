@@ -3,6 +3,7 @@
 // placement, the overlay bitmap with its colour key, and the colour
 // controls, each read back from the screen.
 #include <gst/app/gstappsink.h>
+#include <gst/base/gstbasetransform.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
@@ -61,9 +62,9 @@ bool WaitForColour(uintptr_t window, int x, int y, char colour) {
 class PictureControls : public zelvo::test::LibraryTest {
  protected:
   uint32_t RendererKind() const override { return ZELVO_RENDERER_VMR7_WINDOWED; }
-  // The quadrant clip in a 320 x 240 window (the clip's own size).
-  ChannelHandle OpenQuadrants() {
-    window_ = std::make_unique<TestWindow>(320, 240);
+  // The quadrant clip (320 x 240) in a window of its own size by default.
+  ChannelHandle OpenQuadrants(int width = 320, int height = 240) {
+    window_ = std::make_unique<TestWindow>(width, height);
     return Open("quadrants.mp4", ZELVO_LOOP, window_->id());
   }
   std::unique_ptr<TestWindow> window_;
@@ -293,6 +294,129 @@ TEST_F(PictureControls, ControlsLeaveNeutralAndReturnWithoutHitch) {
   gst_pad_remove_probe(pad, probe);
   gst_object_unref(pad);
   gst_object_unref(sink);
+}
+
+// The 40 x 40 overlay of OverlayWithColourKey: left half the colour key
+// (magenta), right half blue.
+std::vector<uint8_t> KeyedOverlayBlock() {
+  constexpr int kSide = 40;
+  std::vector<uint8_t> block(sizeof(ZelvoBitmapInfoHeader) + kSide * kSide * 4);
+  const ZelvoBitmapInfoHeader header{40, kSide, kSide, 1, 32, 0, kSide * kSide * 4, 0, 0, 0, 0};
+  std::memcpy(block.data(), &header, sizeof header);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t *p = block.data() + sizeof header + (y * kSide + x) * 4;
+      p[0] = 255;
+      p[1] = 0;
+      p[2] = x < kSide / 2 ? 255 : 0;
+    }
+  return block;
+}
+
+// White dimmed to about half by 50 % opacity.
+bool HalfWhite(const uint8_t *bgr) {
+  return bgr[0] > 100 && bgr[0] < 160 && bgr[1] > 100 && bgr[1] < 160 && bgr[2] > 100 && bgr[2] < 160;
+}
+
+// In a window much smaller than the picture (a tenth of its pixels, where
+// the window's RGB frames cost less than the decoded picture) the opacity
+// and the overlay work behind the scaling step, on frames of the window's
+// size: the scaler still gets the decoder's own memory. The window shows
+// the overlay over the top-left quarter of the picture, and the bitmap
+// stays the picture at its own size with both controls, as in a window of
+// the picture's size.
+TEST_F(PictureControls, SmallWindowGetsTheControlsAtItsSize) {
+  const ChannelHandle h = OpenQuadrants(80, 60);
+  ASSERT_NE(h, 0u);
+  GstElement *scaler = ElementInRenderer(h, "VMR7 Window Mode", "zelvoscaler");
+  ASSERT_NE(scaler, nullptr);
+  GstPad *scaled = gst_element_get_static_pad(scaler, "src");
+  GstPad *behind = gst_pad_get_peer(scaled);
+  ASSERT_NE(behind, nullptr);
+  GstElement *balance = gst_pad_get_parent_element(behind);
+  ASSERT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(balance)), "videobalance");
+  auto c = zelvo::FindChannel(h);
+  zelvo::platform::ElementRef bin = c->graph->FindFilterByName("VMR7 Window Mode");
+  GstPad *input = gst_element_get_static_pad(bin.get(), "sink");
+  GstPad *scaling = gst_element_get_static_pad(scaler, "sink");
+  FrameWatch in, at_scaler;
+  const gulong in_probe = in.Watch(input), scaler_probe = at_scaler.Watch(scaling);
+
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  ASSERT_TRUE(WaitForColour(window_->id(), 75, 55, 'W'));
+  EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 50.0f), 1);
+  std::vector<uint8_t> block = KeyedOverlayBlock();
+  OverlayBitmap overlay{1, {0, 0, 40, 40}, {0.0f, 0.0f, 0.5f, 0.5f}, 1.0f, 0x00FF00FF, 0, block.data()};
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
+  // The overlay covers 40 x 30 of the window: the key shows the dimmed red
+  // at its left, blue at its right.
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil(
+      [&] {
+        const zelvo::test::Rgb white = zelvo::test::ReadPixel(window_->id(), 75, 55);
+        const uint8_t bgr[3] = {white.b, white.g, white.r};
+        return HalfWhite(bgr) && ColourName(zelvo::test::ReadPixel(window_->id(), 30, 15)) == 'B';
+      },
+      4000));
+  const zelvo::test::Rgb keyed = zelvo::test::ReadPixel(window_->id(), 10, 15);
+  EXPECT_TRUE(keyed.r > 90 && keyed.r < 170 && keyed.g < 60 && keyed.b < 60) << int(keyed.r);
+  const zelvo::test::Rgb green = zelvo::test::ReadPixel(window_->id(), 60, 15);
+  EXPECT_TRUE(green.g > 90 && green.g < 170 && green.r < 60 && green.b < 60) << int(green.g);
+
+  ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
+  // Nothing works in front of the scaler; the balance behind it works on
+  // frames of the window's size.
+  EXPECT_NE(in.memory.load(), nullptr);
+  EXPECT_EQ(in.memory.load(), at_scaler.memory.load());
+  EXPECT_FALSE(gst_base_transform_is_passthrough(GST_BASE_TRANSFORM(balance)));
+  GstCaps *caps = gst_pad_get_current_caps(behind);
+  ASSERT_NE(caps, nullptr);
+  int width = 0, height = 0;
+  gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &width);
+  gst_structure_get_int(gst_caps_get_structure(caps, 0), "height", &height);
+  EXPECT_EQ(width, 80);
+  EXPECT_EQ(height, 60);
+  gst_caps_unref(caps);
+
+  void *bitmap = Zelvo_ChannelGetBitmap(h);
+  ASSERT_NE(bitmap, nullptr);
+  ZelvoBitmapInfoHeader header;
+  std::memcpy(&header, bitmap, sizeof header);
+  EXPECT_EQ(header.biWidth, 320);
+  EXPECT_EQ(header.biHeight, -240);
+  const auto *pixels = static_cast<const uint8_t *>(bitmap) + sizeof header;
+  auto at = [&](int x, int y) { return pixels + (size_t(y) * 320 + x) * 4; };
+  EXPECT_TRUE(HalfWhite(at(300, 220)));
+  EXPECT_TRUE(at(120, 60)[0] > 200 && at(120, 60)[2] < 60) << "overlay blue over the picture's top-left quarter";
+  EXPECT_TRUE(at(40, 60)[2] > 90 && at(40, 60)[2] < 170 && at(40, 60)[0] < 60) << "dimmed red through the key";
+  std::free(bitmap);
+
+  gst_pad_remove_probe(input, in_probe);
+  gst_pad_remove_probe(scaling, scaler_probe);
+  for (GstPad *pad : {input, scaling, scaled, behind}) gst_object_unref(pad);
+  gst_object_unref(balance);
+  gst_object_unref(scaler);
+}
+
+// A windowless kind keeps the picture's shape: in a 160 x 60 window the
+// 80 x 60 picture stands between black bars, and the overlay over its top-
+// left quarter, blended behind the scaling step, lands on that part of the
+// picture and not of the window.
+class LetterBoxedPicture : public PictureControls {
+  uint32_t RendererKind() const override { return ZELVO_RENDERER_VMR7_WINDOWLESS; }
+};
+
+TEST_F(LetterBoxedPicture, OverlayStaysOnThePicture) {
+  const ChannelHandle h = OpenQuadrants(160, 60);
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
+  ASSERT_TRUE(WaitForColour(window_->id(), 115, 55, 'W'));
+  std::vector<uint8_t> block = KeyedOverlayBlock();
+  const OverlayBitmap overlay{1, {0, 0, 40, 40}, {0.0f, 0.0f, 0.5f, 0.5f}, 1.0f, 0x00FF00FF, 0, block.data()};
+  EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
+  EXPECT_TRUE(WaitForColour(window_->id(), 70, 15, 'B'));
+  EXPECT_EQ(ColourName(zelvo::test::ReadPixel(window_->id(), 50, 15)), 'R');
+  EXPECT_EQ(ColourName(zelvo::test::ReadPixel(window_->id(), 20, 15)), 'K');
+  EXPECT_EQ(ColourName(zelvo::test::ReadPixel(window_->id(), 100, 15)), 'G');
 }
 
 // The VMR-7 kinds have no colour controls.

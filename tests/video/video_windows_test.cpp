@@ -258,14 +258,19 @@ std::vector<std::unique_ptr<ScalerWatch>> WatchScalers(ChannelHandle h) {
 }
 
 // Windows of one size showing the same frames convert each frame once and
-// share it; a window of another size, and one whose opacity changes its
-// frames, convert their own. Every window shows its own correct picture.
+// share it. Opacity on a window of the picture's size works in front of its
+// scaler, so that window converts its own frames; on a small window it works
+// behind the scaler, on a copy of the shared frame, so that window keeps
+// sharing. Either way the darkening stays in its window, and every window
+// shows its own correct picture.
 TEST_F(VideoWindows, WindowsOfOneSizeShareTheirConvertedFrames) {
   const ChannelHandle h = OpenQuadrants();
   ASSERT_NE(h, 0u);
   std::vector<std::unique_ptr<TestWindow>> windows;
   std::vector<uint32_t> ids;
-  const struct { int width, height, x, y; } places[] = {{320, 240, 330, 0}, {320, 240, 660, 0}, {160, 120, 0, 250}};
+  const struct {
+    int width, height, x, y;
+  } places[] = {{320, 240, 330, 0}, {320, 240, 660, 0}, {80, 60, 0, 250}, {80, 60, 90, 250}};
   for (const auto &place : places) {
     windows.push_back(std::make_unique<TestWindow>(place.width, place.height));
     MoveWindow(*windows.back(), place.x, place.y);
@@ -278,7 +283,7 @@ TEST_F(VideoWindows, WindowsOfOneSizeShareTheirConvertedFrames) {
   EXPECT_TRUE(ShowsQuadrants(main_->id(), 320, 240));
 
   const std::vector<std::unique_ptr<ScalerWatch>> scalers = WatchScalers(h);
-  ASSERT_EQ(scalers.size(), 4u);
+  ASSERT_EQ(scalers.size(), 5u);
   // Counts over a stretch of playing; a frame on its way when counting
   // starts or ends may fall on either side.
   auto measure = [&] {
@@ -286,42 +291,51 @@ TEST_F(VideoWindows, WindowsOfOneSizeShareTheirConvertedFrames) {
     zelvo::test::RunMainContextFor(1500);
   };
   constexpr int kSlack = 3;
-  measure();
-  int big_frames = 0, big_made = 0;
-  for (const auto &scaler : scalers) {
-    SCOPED_TRACE(scaler->renderer);
-    ASSERT_GT(scaler->frames, 10);
-    if (scaler->width == 160) {
-      EXPECT_NEAR(scaler->Made(), scaler->frames, kSlack);
-    } else {
-      big_frames = std::max(big_frames, scaler->frames.load());
-      big_made += scaler->Made();
+  // The frames the scalers of `width` (but the one of `own`) passed on and
+  // made, at most and together.
+  auto shared = [&](int width, const std::string &own) {
+    int frames = 0, made = 0;
+    for (const auto &scaler : scalers) {
+      if (scaler->width != width || scaler->renderer == own) continue;
+      EXPECT_GT(scaler->frames, 10) << scaler->renderer;
+      frames = std::max(frames, scaler->frames.load());
+      made += scaler->Made();
     }
+    return std::pair{frames, made};
+  };
+  measure();
+  for (const int width : {320, 80}) {
+    const auto [frames, made] = shared(width, "");
+    EXPECT_LE(made, frames + kSlack) << width << " wide pictures, each frame converted once";
   }
-  EXPECT_LE(big_made, big_frames + kSlack) << "three 320x240 pictures, each frame converted once";
 
-  // Opacity on one of the 320x240 windows: its frames are its own now, and
-  // its darkening stays in its window.
+  // Opacity on one window of each size.
   ASSERT_EQ(Zelvo_SetVideoAlpha(h, ids[0], 0, 50.0f), 1);
+  ASSERT_EQ(Zelvo_SetVideoAlpha(h, ids[2], 0, 50.0f), 1);
   EXPECT_TRUE(zelvo::test::RunMainContextUntil(
-      [&] { return zelvo::test::ReadPixel(windows[0]->id(), 312, 232).r < 160; }, 4000));
+      [&] {
+        return zelvo::test::ReadPixel(windows[0]->id(), 312, 232).r < 160 &&
+               zelvo::test::ReadPixel(windows[2]->id(), 74, 54).r < 160;
+      },
+      4000));
   measure();
   const std::string dimmed = "Video Window " + std::to_string(ids[0]);
-  big_frames = 0;
-  big_made = 0;
-  for (const auto &scaler : scalers) {
-    SCOPED_TRACE(scaler->renderer);
+  for (const auto &scaler : scalers)
     if (scaler->renderer == dimmed) {
       EXPECT_NEAR(scaler->Made(), scaler->frames, kSlack);
-    } else if (scaler->width != 160) {
-      big_frames = std::max(big_frames, scaler->frames.load());
-      big_made += scaler->Made();
     }
+  {
+    const auto [frames, made] = shared(320, dimmed);
+    EXPECT_LE(made, frames + kSlack) << "the two undimmed 320x240 pictures still share";
   }
-  EXPECT_LE(big_made, big_frames + kSlack) << "the two undimmed 320x240 pictures still share";
+  {
+    const auto [frames, made] = shared(80, "");
+    EXPECT_LE(made, frames + kSlack) << "the dimmed 80x60 picture still shares";
+  }
   EXPECT_TRUE(ShowsQuadrants(main_->id(), 320, 240));
   EXPECT_TRUE(ShowsQuadrants(windows[1]->id(), 320, 240));
-  EXPECT_TRUE(ShowsQuadrants(windows[2]->id(), 160, 120));
+  EXPECT_TRUE(ShowsQuadrants(windows[3]->id(), 80, 60));
+  EXPECT_LT(zelvo::test::ReadPixel(windows[2]->id(), 74, 54).r, 160);
 }
 
 // Ends the process with a failure when a guarded step outlasts its limit,
