@@ -11,6 +11,8 @@
 #include "platform/pins.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -132,6 +134,25 @@ gint OnSelectStream(GstElement *, GstStreamCollection *collection, GstStream *st
   return select;
 }
 
+// The outputs a parser has made so far, counted as it makes them.
+struct Outputs {
+  std::mutex lock;
+  std::condition_variable added;
+};
+
+void OnOutputAdded(GstElement *, GstPad *, gpointer data) {
+  auto *outputs = static_cast<Outputs *>(data);
+  std::lock_guard hold(outputs->lock);
+  outputs->added.notify_all();
+}
+
+guint OutputCount(GstElement *element) {
+  GST_OBJECT_LOCK(element);
+  const guint count = element->numsrcpads;
+  GST_OBJECT_UNLOCK(element);
+  return count;
+}
+
 }  // namespace
 
 bool HasAlternativeStreams(const std::string &path) {
@@ -142,6 +163,8 @@ bool HasAlternativeStreams(const std::string &path) {
   g_object_set(source.get(), "location", path.c_str(), nullptr);
   // The bin takes references of its own.
   gst_bin_add_many(GST_BIN(pipeline.get()), source.get(), parser.get(), nullptr);
+  Outputs outputs;
+  g_signal_connect(parser.get(), "pad-added", G_CALLBACK(OnOutputAdded), &outputs);
   bool alternatives = false;
   if (gst_element_link(source.get(), parser.get()) &&
       gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
@@ -155,8 +178,9 @@ bool HasAlternativeStreams(const std::string &path) {
       GstStreamCollection *announced = nullptr;
       gst_message_parse_stream_collection(message.get(), &announced);
       const GstRef<GstStreamCollection> collection = GstRef<GstStreamCollection>::Adopt(announced);
+      const guint streams = collection ? gst_stream_collection_get_size(collection.get()) : 0;
       int video = 0, audio = 0, other = 0;
-      for (guint i = 0; collection && i < gst_stream_collection_get_size(collection.get()); ++i) {
+      for (guint i = 0; i < streams; ++i) {
         switch (KindOf(gst_stream_collection_get_stream(collection.get(), i))) {
           case StreamKind::Video:
             ++video;
@@ -172,9 +196,18 @@ bool HasAlternativeStreams(const std::string &path) {
         }
       }
       alternatives = video > 1 || audio > 1 || other > 0;
+      // The parser announces the streams before it has made an output for
+      // each. Stopped in between, it never releases the streams it announced
+      // (the list with every stream's codec headers, some KiB kept for good
+      // each time), so it is stopped once its outputs are there. They come
+      // a moment after the announcement.
+      constexpr auto kOutputsTimeout = std::chrono::seconds(1);
+      std::unique_lock hold(outputs.lock);
+      outputs.added.wait_for(hold, kOutputsTimeout, [&] { return OutputCount(parser.get()) >= streams; });
     }
   }
   gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+  g_signal_handlers_disconnect_by_data(parser.get(), &outputs);
   return alternatives;
 }
 

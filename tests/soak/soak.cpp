@@ -6,17 +6,20 @@
 // left behind at the end.
 //
 //   zelvo_soak [--lifetimes N] [--warmup W] [--media DIR] [--kinds 1,2,..]
-//              [--dvd-every K]
+//              [--dvd-every K] [--files a.mp4,b.ogg,..]
 //
 // Defaults: 2000 lifetimes, warm-up 100, media from $ZELVO_TEST_MEDIA,
-// kinds 1-7, the DVD every 10th lifetime (0: never). Narrowing the kinds or
-// leaving the DVD out tells which part of the library a growth comes from.
+// kinds 1-7, the DVD every 10th lifetime (0: never), six files in several
+// containers (names are taken inside the media folder). Narrowing the kinds
+// or the files, or leaving the DVD out, tells which part of the library a
+// growth comes from.
 // Prints the counts as it goes and a summary; exits 1 when a limit is broken
 // or a channel fails to open, and aborts with every thread's stack when one
 // step hangs.
 #include <X11/Xlib.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +59,8 @@ struct Options {
   std::string media;
   std::vector<uint32_t> kinds = {1, 2, 3, 4, 5, 6, 7};
   int dvd_every = 10;
+  std::vector<std::string> files = {"clip.mp4",        "clip.webm", "clip.mpg",
+                                    "multi_audio.mkv", "audio.ogg", "pcm_s16_6ch.wav"};
 };
 
 std::vector<uint32_t> ParseKinds(const char *text) {
@@ -69,6 +74,17 @@ std::vector<uint32_t> ParseKinds(const char *text) {
     if (*end && *end != ',') return {};
   }
   return kinds;
+}
+
+std::vector<std::string> ParseFiles(const std::string &text) {
+  std::vector<std::string> files;
+  for (size_t begin = 0; begin <= text.size();) {
+    const size_t end = std::min(text.find(',', begin), text.size());
+    if (end == begin) return {};
+    files.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return files;
 }
 
 bool ParseOptions(int argc, char **argv, Options *options) {
@@ -86,20 +102,19 @@ bool ParseOptions(int argc, char **argv, Options *options) {
       options->kinds = ParseKinds(argv[i + 1]);
     else if (name == "--dvd-every")
       options->dvd_every = std::atoi(argv[i + 1]);
+    else if (name == "--files")
+      options->files = ParseFiles(argv[i + 1]);
     else
       return false;
   }
   return argc % 2 == 1 && options->lifetimes > options->warmup && options->warmup > 0 && !options->kinds.empty() &&
-         options->dvd_every >= 0;
+         !options->files.empty() && options->dvd_every >= 0;
 }
 
 int32_t AcceptFormat(const ZelvoBitmapInfoHeader *, VideoFormatCode, int32_t, int32_t, uintptr_t) { return 1; }
 void IgnoreFrame(const void *, int32_t, uintptr_t) {}
 void IgnoreClose(uintptr_t) {}
 const OwnRendererCallbacks kOwnRenderer = {IgnoreClose, IgnoreFrame, AcceptFormat};
-
-const char *const kFiles[] = {"clip.mp4", "clip.webm", "clip.mpg", "multi_audio.mkv", "audio.ogg", "pcm_s16_6ch.wav"};
-constexpr int kFileCount = sizeof kFiles / sizeof *kFiles;
 
 struct Lifetime {
   int index;
@@ -120,7 +135,7 @@ Lifetime Plan(int index, const Options &options) {
     if (life.kind == ZELVO_RENDERER_CALLBACK) life.kind = ZELVO_RENDERER_VMR7_WINDOWED;
     life.path = media + "/dvd_menus";
   } else {
-    life.path = media + "/" + kFiles[index % kFileCount];
+    life.path = media + "/" + options.files[size_t(index) % options.files.size()];
   }
   return life;
 }
@@ -178,7 +193,7 @@ int main(int argc, char **argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: zelvo_soak [--lifetimes N] [--warmup W < N] [--media DIR] [--kinds 1,2,..] "
-                 "[--dvd-every K]\n");
+                 "[--dvd-every K] [--files a.mp4,b.ogg,..]\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
