@@ -57,6 +57,9 @@ TEST(HeldPause, PlayGoesOnAfterAPauseThatMetTheFirstBufferAfterASeek) {
   const platform::GstRef<GstClock> clock =
       platform::GstRef<GstClock>::Sink(GST_CLOCK(g_object_new(late_clock_get_type(), nullptr)));
   gst_pipeline_use_clock(graph.pipeline(), clock.get());
+  // The sound server's stream clock can run away after these same steps,
+  // another stall, which a channel's periodic check mends as here.
+  graph.SetNotify([&graph] { graph.ReopenRunawaySound(); });
   ASSERT_TRUE(Succeeded(graph.Run()));
   ASSERT_TRUE(PositionPasses(graph, 300, 5000));
   // Without the release, about half the rounds stand at the seek target.
