@@ -155,8 +155,11 @@ void Channel::Sync(uint32_t type, uint32_t data) {
 
 void Channel::HandleGraphEvents() {
   if (!graph) return;
-  // A sound output that stopped taking data is reopened here, where the
-  // channel's calls are serialised, and the channel plays on.
+  // A sink that holds a pause for good is released, and then a sound output
+  // that stopped taking data is reopened, here, where the channel's calls
+  // are serialised; the channel plays on. (A held sink stands still too, and
+  // reopening it would first wait for its pause.)
+  graph->ReleaseHeldPause();
   graph->ReopenRunawaySound();
   platform::GraphEvent event;
   // A sync proc that freed the channel ends the delivery.

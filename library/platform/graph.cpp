@@ -170,7 +170,11 @@ Status Graph::ChangeState(GstState target, State next) {
   return ret == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
 }
 
-Status Graph::Run() { return ChangeState(GST_STATE_PLAYING, State::Running); }
+Status Graph::Run() {
+  // A play would only queue up behind a pause a sink holds for good.
+  ReleaseHeldPause();
+  return ChangeState(GST_STATE_PLAYING, State::Running);
+}
 Status Graph::Pause() { return ChangeState(GST_STATE_PAUSED, State::Paused); }
 // A paused pipeline holds its position, which is what a stopped graph does:
 // the next Run continues from there.
@@ -232,14 +236,34 @@ void Graph::TakeStartAsZero() {
   if (gst_element_query_position(GST_ELEMENT(pipeline()), GST_FORMAT_TIME, &ns) && ns > 0) start_offset_ = ns / 100;
 }
 
-Status Graph::Seek(double rate, int64_t position, const std::vector<ElementRef> &reopen) {
-  const GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+std::optional<int64_t> Graph::ClockTimeOf(int64_t position) const {
   // A position whose nanoseconds do not fit the platform's clock time is
   // out of every medium's reach.
   int64_t ns;
   if (position < 0 || __builtin_add_overflow(position, start_offset_, &position) ||
       __builtin_mul_overflow(position, int64_t(100), &ns))
-    return E_INVALIDARG;
+    return std::nullopt;
+  return ns;
+}
+
+bool Graph::FlushingSeek(double rate, int64_t ns) {
+  const GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  gboolean ok;
+  if (rate >= 0)
+    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, ns,
+                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+  else
+    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
+                          GST_SEEK_TYPE_SET, ns);
+  // A flushing seek re-prerolls; waiting for it makes the new position
+  // readable as soon as the call returns.
+  if (ok) gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, kSeekSettleTimeout);
+  return ok;
+}
+
+Status Graph::Seek(double rate, int64_t position, const std::vector<ElementRef> &reopen) {
+  const std::optional<int64_t> ns = ClockTimeOf(position);
+  if (!ns) return E_INVALIDARG;
   // A flushing seek on a playing pipeline makes its sinks lose their state,
   // and the pipeline brings them back to playing from a thread of its own
   // once they prerolled again. A pause or play the caller makes meanwhile
@@ -257,16 +281,7 @@ Status Graph::Seek(double rate, int64_t position, const std::vector<ElementRef> 
     gst_element_set_state(sink.get(), GST_STATE_READY);
     gst_element_sync_state_with_parent(sink.get());
   }
-  gboolean ok;
-  if (rate >= 0)
-    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, ns,
-                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-  else
-    ok = gst_element_seek(GST_ELEMENT(pipeline()), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
-                          GST_SEEK_TYPE_SET, ns);
-  // A flushing seek re-prerolls; waiting for it makes the new position
-  // readable as soon as the call returns.
-  if (ok) gst_element_get_state(GST_ELEMENT(pipeline()), nullptr, nullptr, kSeekSettleTimeout);
+  const bool ok = FlushingSeek(rate, *ns);
   if (running) gst_element_set_state(GST_ELEMENT(pipeline()), GST_STATE_PLAYING);
   return ok ? S_OK : E_FAIL;
 }

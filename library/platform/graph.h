@@ -38,7 +38,8 @@
 // - the main context that was the thread default when SetNotify was
 //   called: the notify source, which calls the caller's function to drain
 //   the event queue with GetEvent, and the check source, which calls it
-//   every kSoundCheckIntervalMs so that it can call ReopenRunawaySound.
+//   every kSoundCheckIntervalMs so that it can call ReopenRunawaySound and
+//   ReleaseHeldPause.
 //
 // Locks:
 // - render_lock_: render_job_ and the counters and error of the job;
@@ -196,6 +197,7 @@ class Graph {
   Status ReleaseInput(GstPad *input);
 
   // --- state -----------------------------------------------------------
+  // Releases a held pause first (ReleaseHeldPause).
   Status Run();
   Status Pause();
   // Stops data flow but keeps the position: a later Run goes on from there.
@@ -221,6 +223,12 @@ class Graph {
   // its sound server played (that output waits for good otherwise) and plays
   // on from the current position; true when it did.
   bool ReopenRunawaySound();
+  // graph_sound.cpp: when a sink holds a buffer while a pause it was given
+  // never completes (the graph then waits for it for good, and a play
+  // queues up behind that pause), flushes the graph at the current position
+  // so that the sink completes the pause and whatever follows; true when it
+  // did.
+  bool ReleaseHeldPause();
 
   // --- events ----------------------------------------------------------
   // Calls `notify` on the main context that is the calling thread's default
@@ -286,6 +294,12 @@ class Graph {
   // graph_sound.cpp: the audio sinks, anywhere in the graph, whose clock ran
   // away from what the sound server played.
   std::vector<ElementRef> RunawaySoundOutputs() const;
+  // graph.cpp: the clock time of a position, counted from the first
+  // medium's first time stamp; none where it does not fit.
+  std::optional<int64_t> ClockTimeOf(int64_t position) const;
+  // graph.cpp: a flushing seek at `rate` to clock time `ns` (the end for a
+  // negative rate), waiting for the graph to preroll there.
+  bool FlushingSeek(double rate, int64_t ns);
   // graph.cpp: the length of the first file rendered as reading it through
   // measured it (once per graph), where the duration the pipeline reports
   // (`known` says whether it has one) is missing or may be short.
@@ -322,7 +336,8 @@ class Graph {
   std::deque<GraphEvent> events_;
   GSource *notify_source_ = nullptr;
   // Calls the notify function now and then even without events, so that the
-  // caller's handler checks the sound outputs (ReopenRunawaySound).
+  // caller's handler checks the sound outputs and sinks (ReopenRunawaySound,
+  // ReleaseHeldPause).
   GSource *check_source_ = nullptr;
   const std::shared_ptr<Notifier> notifier_ = std::make_shared<Notifier>();
 

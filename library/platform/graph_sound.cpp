@@ -1,5 +1,6 @@
 // Keeping the sound going: finds audio outputs whose clock has run away from
-// what the sound server played, and reopens them.
+// what the sound server played, and reopens them; finds sinks that hold a
+// pause which never completes, and releases them.
 //
 // Why: PulseAudio's client library interpolates a stream's play time. After
 // a flushing seek, a pause and a play on the same server stream (the read
@@ -12,6 +13,7 @@
 // stream, so they do not help. Only a new server stream, which the sink
 // opens on its way back from READY, starts from a sane time.
 #include <gst/audio/audio.h>
+#include <gst/base/gstbasesink.h>
 
 #include <algorithm>
 #include <optional>
@@ -69,6 +71,29 @@ bool ClockRanAway(GstAudioBaseSink *sink) {
   return true;
 }
 
+// True when the sink holds a buffer while the pause it was given never
+// completes. An audio sink completes a pause with the next buffer it is
+// handed. When the pause reaches it just after it went to playing, while its
+// streaming thread starts on the first buffer and has let go of the sink's
+// preroll lock for a moment, the sink takes the pause as one to complete
+// later; the thread then finds the output paused, waits inside the render
+// for playing again and never completes the pause. The graph waits for that
+// sink for good, and a play queues up behind the pause.
+bool PauseHeld(GstBaseSink *sink) {
+  GST_OBJECT_LOCK(sink);
+  const bool pausing = GST_STATE(sink) == GST_STATE_PLAYING && GST_STATE_PENDING(sink) == GST_STATE_PAUSED;
+  GST_OBJECT_UNLOCK(sink);
+  // A streaming thread working in the sink holds the preroll lock: that
+  // sink is busy, not held.
+  if (!pausing || !GST_BASE_SINK_PREROLL_TRYLOCK(sink)) return false;
+  // A sink that completes its pause does so before it waits with its
+  // buffer; one that waits with a buffer while the pause is still to be
+  // completed never will.
+  const bool held = sink->have_preroll && sink->playing_async;
+  GST_BASE_SINK_PREROLL_UNLOCK(sink);
+  return held;
+}
+
 }  // namespace
 
 std::vector<ElementRef> Graph::RunawaySoundOutputs() const {
@@ -96,6 +121,23 @@ bool Graph::ReopenRunawaySound() {
   GST_WARNING("the clock of %zu audio output(s) ran away from the sound server; reopening", runaway.size());
   standing_position_.reset();
   return Succeeded(Seek(rate_, position, runaway));
+}
+
+bool Graph::ReleaseHeldPause() {
+  const std::vector<ElementRef> elements = AllElements(GST_BIN(pipeline()));
+  if (std::none_of(elements.begin(), elements.end(), [](const ElementRef &element) {
+        return GST_IS_BASE_SINK(element.get()) && PauseHeld(GST_BASE_SINK(element.get()));
+      }))
+    return false;
+  // A flush takes the held thread out of its wait; with the buffer the seek
+  // sends, the sink completes the pause, and the graph goes on to the state
+  // asked for since (a play included). Pausing first, as Seek does, would
+  // wait for that same sink.
+  int64_t position = 0;
+  if (Failed(GetCurrentPosition(&position))) position = 0;
+  const std::optional<int64_t> ns = ClockTimeOf(position);
+  GST_WARNING("a sink holds a pause that never completes; flushing at %" G_GINT64_FORMAT, position);
+  return ns && FlushingSeek(rate_, *ns);
 }
 
 }  // namespace zelvo::platform
