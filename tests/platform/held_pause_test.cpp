@@ -70,8 +70,7 @@ TEST(HeldPause, PlayGoesOnAfterAPauseThatMetTheFirstBufferAfterASeek) {
     ASSERT_TRUE(Succeeded(graph.Run())) << "round " << round;
     int64_t position = 0;
     EXPECT_TRUE(PositionPasses(graph, 1300, 3000))
-        << "round " << round << " stood at " << (graph.GetCurrentPosition(&position), position / kUnitsPerMs)
-        << " ms";
+        << "round " << round << " stood at " << (graph.GetCurrentPosition(&position), position / kUnitsPerMs) << " ms";
   }
   graph.Shutdown();
 }
