@@ -216,6 +216,31 @@ struct FrameWatch {
   }
 };
 
+// Watches the frames entering the window-mode renderer and entering its
+// scaling step: the same memory while nothing works in front of the step.
+struct ScalerInputWatch {
+  ScalerInputWatch(ChannelHandle h, GstElement *scaler) {
+    auto c = zelvo::FindChannel(h);
+    zelvo::platform::ElementRef bin = c->graph->FindFilterByName("VMR7 Window Mode");
+    input = gst_element_get_static_pad(bin.get(), "sink");
+    scaling = gst_element_get_static_pad(scaler, "sink");
+    in_probe = in.Watch(input);
+    scaler_probe = at_scaler.Watch(scaling);
+  }
+  ~ScalerInputWatch() {
+    gst_pad_remove_probe(input, in_probe);
+    gst_pad_remove_probe(scaling, scaler_probe);
+    gst_object_unref(input);
+    gst_object_unref(scaling);
+  }
+  ScalerInputWatch(const ScalerInputWatch &) = delete;
+  ScalerInputWatch &operator=(const ScalerInputWatch &) = delete;
+
+  GstPad *input, *scaling;
+  FrameWatch in, at_scaler;
+  gulong in_probe, scaler_probe;
+};
+
 // With every control neutral, the frame the scaling step gets is the very
 // memory the decoder delivered to the renderer: no conversion, no copy.
 TEST_F(PictureControls, NeutralControlsPassTheDecodedFrame) {
@@ -223,21 +248,18 @@ TEST_F(PictureControls, NeutralControlsPassTheDecodedFrame) {
   ASSERT_NE(h, 0u);
   GstElement *scaler = ElementInRenderer(h, "VMR7 Window Mode", "zelvoscaler");
   ASSERT_NE(scaler, nullptr);
-  auto c = zelvo::FindChannel(h);
-  zelvo::platform::ElementRef bin = c->graph->FindFilterByName("VMR7 Window Mode");
-  GstPad *input = gst_element_get_static_pad(bin.get(), "sink");
-  GstPad *scaled = gst_element_get_static_pad(scaler, "sink");
-  FrameWatch in, at_scaler;
-  const gulong in_probe = in.Watch(input), scaler_probe = at_scaler.Watch(scaled);
+  ScalerInputWatch watch(h, scaler);
+  gst_object_unref(scaler);
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   // Compared while the stream is held: paused, the last frame stays put.
-  EXPECT_TRUE(zelvo::test::RunMainContextUntil([&] { return at_scaler.frames >= 10; }, 4000));
+  EXPECT_TRUE(zelvo::test::RunMainContextUntil([&] { return watch.at_scaler.frames >= 10; }, 4000));
   ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
-  EXPECT_NE(in.memory.load(), nullptr);
-  EXPECT_EQ(in.memory.load(), at_scaler.memory.load());
+  EXPECT_NE(watch.in.memory.load(), nullptr);
+  EXPECT_EQ(watch.in.memory.load(), watch.at_scaler.memory.load());
   // The stream's colours are described alike on both sides: a converter
   // behind the stage does not have to guess the matrix or siting.
-  GstCaps *in_caps = gst_pad_get_current_caps(input), *scaled_caps = gst_pad_get_current_caps(scaled);
+  GstCaps *in_caps = gst_pad_get_current_caps(watch.input);
+  GstCaps *scaled_caps = gst_pad_get_current_caps(watch.scaling);
   ASSERT_TRUE(in_caps && scaled_caps);
   for (const char *field : {"colorimetry", "chroma-site"}) {
     const char *decoded = gst_structure_get_string(gst_caps_get_structure(in_caps, 0), field);
@@ -247,11 +269,6 @@ TEST_F(PictureControls, NeutralControlsPassTheDecodedFrame) {
   }
   gst_caps_unref(in_caps);
   gst_caps_unref(scaled_caps);
-  gst_pad_remove_probe(input, in_probe);
-  gst_pad_remove_probe(scaled, scaler_probe);
-  gst_object_unref(input);
-  gst_object_unref(scaled);
-  gst_object_unref(scaler);
 }
 
 // Opacity and an overlay taken up and dropped again while playing: the
@@ -274,9 +291,15 @@ TEST_F(PictureControls, ControlsLeaveNeutralAndReturnWithoutHitch) {
   OverlayBitmap overlay{1, {0, 0, 16, 16}, {0.0f, 0.0f, 0.1f, 0.1f}, 1.0f, 0, 0, block.data()};
   int black = 0, stalls = 0;
   for (int tenth = 0; tenth < 10; ++tenth) {
-    if (tenth == 2) EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 60.0f), 1);
-    if (tenth == 4) EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
-    if (tenth == 6) EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 100.0f), 1);
+    if (tenth == 2) {
+      EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 60.0f), 1);
+    }
+    if (tenth == 4) {
+      EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
+    }
+    if (tenth == 6) {
+      EXPECT_EQ(Zelvo_SetVideoAlpha(h, 0, 0, 100.0f), 1);
+    }
     if (tenth == 8) {
       overlay.show = 0;
       EXPECT_EQ(Zelvo_ChannelOverlayBMP(h, &overlay), 1);
@@ -330,17 +353,13 @@ TEST_F(PictureControls, SmallWindowGetsTheControlsAtItsSize) {
   ASSERT_NE(h, 0u);
   GstElement *scaler = ElementInRenderer(h, "VMR7 Window Mode", "zelvoscaler");
   ASSERT_NE(scaler, nullptr);
-  GstPad *scaled = gst_element_get_static_pad(scaler, "src");
-  GstPad *behind = gst_pad_get_peer(scaled);
-  ASSERT_NE(behind, nullptr);
-  GstElement *balance = gst_pad_get_parent_element(behind);
-  ASSERT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(balance)), "videobalance");
-  auto c = zelvo::FindChannel(h);
-  zelvo::platform::ElementRef bin = c->graph->FindFilterByName("VMR7 Window Mode");
-  GstPad *input = gst_element_get_static_pad(bin.get(), "sink");
-  GstPad *scaling = gst_element_get_static_pad(scaler, "sink");
-  FrameWatch in, at_scaler;
-  const gulong in_probe = in.Watch(input), scaler_probe = at_scaler.Watch(scaling);
+  ScalerInputWatch watch(h, scaler);
+  const auto scaled = zelvo::platform::PadRef::Adopt(gst_element_get_static_pad(scaler, "src"));
+  gst_object_unref(scaler);
+  const auto behind = zelvo::platform::PadRef::Adopt(gst_pad_get_peer(scaled.get()));
+  ASSERT_TRUE(behind);
+  const auto balance = zelvo::platform::ElementRef::Adopt(gst_pad_get_parent_element(behind.get()));
+  ASSERT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(balance.get())), "videobalance");
 
   ASSERT_EQ(Zelvo_ChannelPlay(h), 1u);
   ASSERT_TRUE(WaitForColour(window_->id(), 75, 55, 'W'));
@@ -365,10 +384,10 @@ TEST_F(PictureControls, SmallWindowGetsTheControlsAtItsSize) {
   ASSERT_EQ(Zelvo_ChannelPause(h), 1u);
   // Nothing works in front of the scaler; the balance behind it works on
   // frames of the window's size.
-  EXPECT_NE(in.memory.load(), nullptr);
-  EXPECT_EQ(in.memory.load(), at_scaler.memory.load());
-  EXPECT_FALSE(gst_base_transform_is_passthrough(GST_BASE_TRANSFORM(balance)));
-  GstCaps *caps = gst_pad_get_current_caps(behind);
+  EXPECT_NE(watch.in.memory.load(), nullptr);
+  EXPECT_EQ(watch.in.memory.load(), watch.at_scaler.memory.load());
+  EXPECT_FALSE(gst_base_transform_is_passthrough(GST_BASE_TRANSFORM(balance.get())));
+  GstCaps *caps = gst_pad_get_current_caps(behind.get());
   ASSERT_NE(caps, nullptr);
   int width = 0, height = 0;
   gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &width);
@@ -389,12 +408,6 @@ TEST_F(PictureControls, SmallWindowGetsTheControlsAtItsSize) {
   EXPECT_TRUE(at(120, 60)[0] > 200 && at(120, 60)[2] < 60) << "overlay blue over the picture's top-left quarter";
   EXPECT_TRUE(at(40, 60)[2] > 90 && at(40, 60)[2] < 170 && at(40, 60)[0] < 60) << "dimmed red through the key";
   std::free(bitmap);
-
-  gst_pad_remove_probe(input, in_probe);
-  gst_pad_remove_probe(scaling, scaler_probe);
-  for (GstPad *pad : {input, scaling, scaled, behind}) gst_object_unref(pad);
-  gst_object_unref(balance);
-  gst_object_unref(scaler);
 }
 
 // A windowless kind keeps the picture's shape: in a 160 x 60 window the
