@@ -124,6 +124,13 @@ bool Graph::ReopenRunawaySound() {
 }
 
 bool Graph::ReleaseHeldPause() {
+  // A held sink keeps the pipeline's state change from completing; a
+  // pipeline with none pending has no held sink, and its elements are not
+  // walked on every check.
+  GST_OBJECT_LOCK(pipeline());
+  const bool changing = GST_STATE_PENDING(pipeline()) != GST_STATE_VOID_PENDING;
+  GST_OBJECT_UNLOCK(pipeline());
+  if (!changing) return false;
   const std::vector<ElementRef> elements = AllElements(GST_BIN(pipeline()));
   if (std::none_of(elements.begin(), elements.end(), [](const ElementRef &element) {
         return GST_IS_BASE_SINK(element.get()) && PauseHeld(GST_BASE_SINK(element.get()));
